@@ -1,0 +1,24 @@
+#pragma once
+// Everything the portable code may ask of the operating system, in one bundle of references.
+// The Win32 host and the fake machine each fill one; the objects outlive every user.
+#include "platform/clock.h"
+#include "platform/dispatcher.h"
+#include "platform/environment.h"
+#include "platform/modules.h"
+#include "platform/network.h"
+#include "platform/registry.h"
+#include "platform/system_control.h"
+
+namespace platform {
+
+struct Platform {
+    IRegistry* registry = nullptr;
+    IEnvironment* environment = nullptr;
+    IModuleLoader* modules = nullptr;
+    IClock* clock = nullptr;
+    ISystemControl* system = nullptr;
+    INetwork* network = nullptr;
+    IDispatcher* dispatcher = nullptr;
+};
+
+}  // namespace platform
