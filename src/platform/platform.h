@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dispatcher.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/registry.h"
@@ -19,6 +20,7 @@ struct Platform {
     ISystemControl* system = nullptr;
     INetwork* network = nullptr;
     IDispatcher* dispatcher = nullptr;
+    IFileSystem* files = nullptr;
 };
 
 }  // namespace platform
