@@ -1,0 +1,247 @@
+#include "inventory/system_info.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_platform.h"
+
+namespace inventory {
+namespace {
+
+using platform::fake::FakePlatform;
+
+// Every collector's refresh starts by reading the host name once (the aggregate's own refresh
+// first). The hook sees each of those moments, which shows the order and lets a refresh fail.
+class ObservedNetwork : public platform::fake::FakeNetwork {
+  public:
+    std::function<void(int call)> onHostName;
+    mutable int calls = 0;
+
+    std::optional<std::string> LocalHostName() const override {
+        ++calls;
+        if (onHostName) {
+            onHostName(calls);
+        }
+        return FakeNetwork::LocalHostName();
+    }
+};
+
+class SystemInfoTest : public testing::Test {
+  protected:
+    SystemInfoTest() {
+        machine.environment.windowsDirectory = "D:\\WINDOWS";
+        network.hostName = "testpc";
+        network.addresses["testpc"] = {"10.0.0.1"};
+    }
+    platform::Platform Machine() {
+        platform::Platform p = machine.Get();
+        p.network = &network;
+        return p;
+    }
+    static TScanObjects Available(const TOrdex_SystemInfo& info) {
+        TScanObjects set;
+        for (unsigned n = 0; n < kScanObjectCount; ++n) {
+            const auto area = static_cast<TScanObject>(n);
+            if (info.Collector(area)->DataAvailable()) {
+                set.Add(area);
+            }
+        }
+        return set;
+    }
+    // Areas in the order their refreshes completed.
+    std::vector<TScanObject> RefreshOrder(TOrdex_SystemInfo& info, TScanObjects request) {
+        std::vector<TScanObject> order;
+        auto collect = [&] {
+            for (unsigned n = 0; n < kScanObjectCount; ++n) {
+                const auto area = static_cast<TScanObject>(n);
+                if (info.Collector(area)->DataAvailable() &&
+                    std::find(order.begin(), order.end(), area) == order.end()) {
+                    order.push_back(area);
+                }
+            }
+        };
+        network.onHostName = [&](int) { collect(); };
+        info.RefreshData(request);
+        collect();
+        network.onHostName = nullptr;
+        return order;
+    }
+
+    FakePlatform machine;
+    ObservedNetwork network;
+};
+
+TEST_F(SystemInfoTest, CreatesOneNamedCollectorPerAreaInCreationOrder) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    std::vector<std::string> names;
+    for (const auto* c : info.Components()) {
+        names.push_back(c->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"CPU",
+                                               "Memory",
+                                               "Devices",
+                                               "OperatingSystem",
+                                               "Disk",
+                                               "Machine",
+                                               "Storage",
+                                               "USB",
+                                               "USBHistory",
+                                               "Network",
+                                               "NetworkCredentials",
+                                               "Display",
+                                               "Monitor",
+                                               "Media",
+                                               "Engines",
+                                               "APM",
+                                               "Printers",
+                                               "Software",
+                                               "Startup",
+                                               "ProcessList",
+                                               "MSProduct",
+                                               "Bluetooth",
+                                               "EventLog",
+                                               "ActiveDirectory",
+                                               "Security",
+                                               "WIFI",
+                                               "WiFiKnownNetworks",
+                                               "Firewall",
+                                               "MicrosoftUpdateSession",
+                                               "BitLocker"}));
+    for (const auto& row : kScanObjectTable) {
+        SCOPED_TRACE(row.property);
+        EXPECT_EQ(info.FindComponent(row.componentName), info.Collector(row.member));
+        EXPECT_EQ(info.Collector(row.member)->ClassName(), row.className);
+    }
+    EXPECT_EQ(info.FindComponent("OperatingSystem"), info.OS());
+    EXPECT_EQ(info.FindComponent("ProcessList"), info.ProcessList());
+    EXPECT_EQ(info.FindComponent("NetworkCredentials"), info.NetworkCredentials());
+    EXPECT_FALSE(info.Refreshed());
+    EXPECT_EQ(info.DataVersionNumber(), 1600);
+}
+
+TEST_F(SystemInfoTest, EmptyRequestRefreshesNoAreaButCompletes) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData({});
+    EXPECT_TRUE(info.Refreshed());
+    EXPECT_TRUE(info.LiveData());
+    EXPECT_TRUE(Available(info).Empty());
+    EXPECT_EQ(info.StorageInfo().IP, "10.0.0.1");
+    EXPECT_EQ(network.calls, 1);
+}
+
+TEST_F(SystemInfoTest, FullSetRefreshesInFixedOrder) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    const std::vector<TScanObject> expected{
+        soUSB,       soUSBHistory, soDevices,  soStorage, soEngines,  soCPU,       soMemory,
+        soOS,        soMachine,    soSoftware, soNetwork, soNetCreds, soDisplay,   soMonitor,
+        soMedia,     soAPM,        soPrinters, soStartup, soDisk,     soMSProduct, soBT,
+        soEventLog,  soAD,         soSecurity, soWIFI,    soWLANC,    soFirewall,  soMicrosoftUpdateSession,
+        soBitLocker, soProcesses};
+    EXPECT_EQ(RefreshOrder(info, kAllScanObjects), expected);
+    EXPECT_EQ(network.calls, 31);
+    EXPECT_EQ(info.ScanObjects(), kAllScanObjects);
+}
+
+TEST_F(SystemInfoTest, OrderDoesNotFollowTheCallersListing) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    EXPECT_EQ(RefreshOrder(info, {soMachine, soCPU}), (std::vector<TScanObject>{soCPU, soMachine}));
+    TOrdex_SystemInfo other(nullptr, Machine());
+    EXPECT_EQ(RefreshOrder(other, {soProcesses, soDisplay, soUSB, soOS}),
+              (std::vector<TScanObject>{soUSB, soOS, soDisplay, soProcesses}));
+}
+
+TEST_F(SystemInfoTest, EarlierAreasKeepTheirData) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData({soOS});
+    network.addresses["testpc"] = {"10.0.0.2"};
+    info.RefreshData({soMachine});
+    EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine}));
+    EXPECT_EQ(info.OS()->StorageInfo().IP, "10.0.0.1");
+    EXPECT_EQ(info.Machine()->StorageInfo().IP, "10.0.0.2");
+    EXPECT_EQ(info.ScanObjects(), TScanObjects{soMachine});
+}
+
+TEST_F(SystemInfoTest, BitsAboveTheAreasHaveNoEffect) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData(TScanObjects::FromMask(0xC0000000u | 0x80u));
+    EXPECT_EQ(Available(info), TScanObjects{soMemory});
+    EXPECT_EQ(network.calls, 2);
+}
+
+TEST_F(SystemInfoTest, FailingNetworkCredentialsAreSkipped) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    // Calls: aggregate, CPU, NetworkCredentials, Display.
+    network.onHostName = [](int call) {
+        if (call == 3) {
+            throw std::runtime_error("credential store unavailable");
+        }
+    };
+    EXPECT_NO_THROW(info.RefreshData({soDisplay, soNetCreds, soCPU}));
+    EXPECT_EQ(Available(info), (TScanObjects{soCPU, soDisplay}));
+    EXPECT_TRUE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, FailureOfAnotherAreaEndsTheRefresh) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    // Calls: aggregate, CPU, NetworkCredentials, Display.
+    network.onHostName = [](int call) {
+        if (call == 2) {
+            throw std::runtime_error("processor query failed");
+        }
+    };
+    EXPECT_THROW(info.RefreshData({soDisplay, soNetCreds, soCPU}), std::runtime_error);
+    EXPECT_TRUE(Available(info).Empty());
+    EXPECT_FALSE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, FailureAfterAnEarlierRefreshKeepsTheFlag) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData({});
+    network.calls = 0;
+    network.onHostName = [](int call) {
+        if (call == 2) {
+            throw std::runtime_error("display query failed");
+        }
+    };
+    EXPECT_THROW(info.RefreshData({soDisplay, soMonitor}), std::runtime_error);
+    EXPECT_TRUE(info.Refreshed());
+    EXPECT_FALSE(info.Monitor()->DataAvailable());
+}
+
+TEST_F(SystemInfoTest, DiskDescribesTheWindowsDrive) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData({soCPU});
+    EXPECT_EQ(info.Disk()->Drive(), "");
+    info.RefreshData({soDisk});
+    EXPECT_EQ(info.Disk()->Drive(), "D:");
+}
+
+TEST_F(SystemInfoTest, ClearKeepsTheFlags) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    info.RefreshData({soOS, soCPU});
+    info.Clear();
+    EXPECT_EQ(Available(info), (TScanObjects{soOS, soCPU}));
+    EXPECT_TRUE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, FileNameIsAPublishedText) {
+    TOrdex_SystemInfo info(nullptr, Machine());
+    EXPECT_TRUE(info.SetStringProperty("FileName", "inventory.sif"));
+    EXPECT_EQ(info.FileName(), "inventory.sif");
+    EXPECT_EQ(info.GetStringProperty("FileName"), "inventory.sif");
+}
+
+TEST_F(SystemInfoTest, OwnerFreesTheAggregate) {
+    core::TComponent form(nullptr);
+    auto* info = form.Create<TOrdex_SystemInfo>(Machine());
+    info->SetName("Ordex_SystemInfo");
+    info->RefreshData(kAllScanObjects);
+    EXPECT_EQ(form.FindComponent("Ordex_SystemInfo"), info);
+}
+
+}  // namespace
+}  // namespace inventory
