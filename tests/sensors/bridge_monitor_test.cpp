@@ -5,17 +5,24 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "sensors/fake_module_loader.h"
+#include "platform/fake/fake_modules.h"
 
 namespace sensors {
 namespace {
 
-using testing::ExportOf;
-using testing::Exports;
-using testing::FakeModuleLoader;
+using platform::fake::FakeLibrary;
+using platform::fake::FakeModuleLoader;
+using Exports = std::map<std::string, void*>;
+
+template <typename Fn>
+void* ExportOf(Fn* fn) {
+    return reinterpret_cast<void*>(fn);
+}
 
 constexpr const char* kPath = "C:\\Program\\LibreHardwareMonitorBridge.dll";
 
@@ -124,12 +131,12 @@ class BridgeMonitorMissingExport : public BridgeMonitorTest,
 TEST_P(BridgeMonitorMissingExport, IsRefusedFreedAndLeavesNoEntryPoint) {
     Exports exports = AllExports();
     exports.erase(GetParam());
-    loader.AddLibrary(kPath, exports);
+    const auto library = loader.AddLibrary(kPath, exports);
     BridgeMonitor monitor(loader);
 
     EXPECT_FALSE(monitor.LoadSensorLibrary(kPath));
-    EXPECT_EQ(loader.loadCount, 1);
-    EXPECT_EQ(loader.liveModules, 0);
+    EXPECT_EQ(library->loads, 1);
+    EXPECT_EQ(library->Loaded(), 0);
     ExpectNothingAnswers(monitor);
 }
 
@@ -145,32 +152,32 @@ TEST_F(BridgeMonitorTest, MissingFileFails) {
 }
 
 TEST_F(BridgeMonitorTest, LoadsFromTheGivenPathOnceAndSucceedsAtOnceWhenLoaded) {
-    loader.AddLibrary(kPath, RequiredExports());
+    const auto library = loader.AddLibrary(kPath, RequiredExports());
     BridgeMonitor monitor(loader);
 
     EXPECT_TRUE(monitor.LoadSensorLibrary(kPath));
-    EXPECT_EQ(loader.lastPath, kPath);
+    EXPECT_EQ(loader.requests, std::vector<std::string>{kPath});
     EXPECT_TRUE(monitor.LoadSensorLibrary("C:\\Elsewhere\\other.dll"));
-    EXPECT_EQ(loader.loadCount, 1);
-    EXPECT_EQ(loader.liveModules, 1);
+    EXPECT_EQ(library->loads, 1);
+    EXPECT_EQ(library->Loaded(), 1);
     EXPECT_TRUE(g.calls.empty()) << "loading must not call into the library";
 }
 
 TEST_F(BridgeMonitorTest, UnloadFreesClearsAndAllowsALaterLoad) {
-    loader.AddLibrary(kPath, RequiredExports());
+    const auto library = loader.AddLibrary(kPath, RequiredExports());
     BridgeMonitor monitor(loader);
     ASSERT_TRUE(monitor.LoadSensorLibrary(kPath));
 
     monitor.UnloadSensorLibrary();
-    EXPECT_EQ(loader.liveModules, 0);
+    EXPECT_EQ(library->Loaded(), 0);
     ExpectNothingAnswers(monitor);
 
     EXPECT_TRUE(monitor.LoadSensorLibrary(kPath));
-    EXPECT_EQ(loader.loadCount, 2);
+    EXPECT_EQ(library->loads, 2);
 }
 
 TEST_F(BridgeMonitorTest, UnloadClosesARunningMonitorOnce) {
-    loader.AddLibrary(kPath, RequiredExports());
+    const auto library = loader.AddLibrary(kPath, RequiredExports());
     {
         BridgeMonitor monitor(loader);
         ASSERT_TRUE(monitor.LoadSensorLibrary(kPath));
@@ -180,7 +187,7 @@ TEST_F(BridgeMonitorTest, UnloadClosesARunningMonitorOnce) {
     }  // destruction unloads
     EXPECT_EQ(g.calls,
               (std::vector<std::string>{"InitMonitor", "CloseMonitor", "InitMonitor", "CloseMonitor"}));
-    EXPECT_EQ(loader.liveModules, 0);
+    EXPECT_EQ(library->Loaded(), 0);
 }
 
 // ---- Variant --------------------------------------------------------------------------------

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sensors/disk_info_record.h"
-#include "sensors/fake_module_loader.h"
+#include "platform/fake/fake_modules.h"
 
 namespace sensors {
 namespace {
 
-using testing::ExportOf;
-using testing::Exports;
-using testing::FakeModuleLoader;
+using platform::fake::FakeLibrary;
+using platform::fake::FakeModuleLoader;
+using Exports = std::map<std::string, void*>;
+
+template <typename Fn>
+void* ExportOf(Fn* fn) {
+    return reinterpret_cast<void*>(fn);
+}
 
 // One drive as the fake library reports it: the fields it writes into the record and its answer.
 struct FakeDrive {
@@ -92,13 +99,15 @@ class DiskHealthTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g = LibraryState{};
-        loader.AddLibrary("DiskInfo.dll", AllExports());
+        // Only in the program folder: a load by full path of the bare name would not find it.
+        library = loader.AddLibrary(loader.programFolder + "DiskInfo.dll", AllExports());
     }
     void TearDown() override {
-        EXPECT_EQ(loader.liveModules, 0) << "the library must be freed after every query";
+        EXPECT_EQ(library->Loaded(), 0) << "the library must be freed after every query";
         EXPECT_FALSE(g.foreignHandle);
     }
     FakeModuleLoader loader;
+    std::shared_ptr<FakeLibrary> library;
     DiskInfoWrapper wrapper{loader};
 };
 
@@ -114,7 +123,7 @@ TEST_F(DiskHealthTest, MatchingDriveGivesItsSixValues) {
     EXPECT_EQ(result.Values.WrittenGB, 204);
     EXPECT_EQ(result.Values.ReadGB, 205);
     EXPECT_EQ(result.Values.RemainingLife, 206);
-    EXPECT_EQ(loader.lastName, "DiskInfo.dll");
+    EXPECT_EQ(loader.requests, std::vector<std::string>{"DiskInfo.dll"});
     EXPECT_EQ(g.initArgs, (std::vector<std::int32_t>{-1, -1, -1, -1, -1, 0}));
     EXPECT_EQ(g.calls, (std::vector<std::string>{"Create", "Init", "Count", "Info0", "Info1", "Destroy"}));
 }
@@ -157,7 +166,7 @@ TEST_F(DiskHealthTest, NoMatchingDriveFailsWithUnknownValues) {
         EXPECT_FALSE(result.Success) << c.name;
         EXPECT_EQ(result.Values, DiskHealth{}) << c.name;
         EXPECT_EQ(g.calls.back(), "Destroy") << c.name;
-        EXPECT_EQ(loader.liveModules, 0) << c.name;
+        EXPECT_EQ(library->Loaded(), 0) << c.name;
     }
     EXPECT_EQ(DiskHealth{}, (DiskHealth{-1, -1, -1, -1, -1, -1}));
 }
@@ -184,7 +193,7 @@ TEST_F(DiskHealthTest, EachQueryIsItsOwnSession) {
     g.drives = {Drive(0, 0)};
     EXPECT_TRUE(wrapper.QueryDiskHealth(0).Success);
     EXPECT_TRUE(wrapper.QueryDiskHealth(0).Success);
-    EXPECT_EQ(loader.loadCount, 2);
+    EXPECT_EQ(library->loads, 2);
     EXPECT_FALSE(wrapper.IsLoaded());
 }
 
@@ -194,16 +203,16 @@ TEST_P(DiskHealthMissingExport, LibraryIsFreedAndQueryFails) {
     Exports exports = AllExports();
     exports.erase(GetParam());
     FakeModuleLoader incomplete;
-    incomplete.AddLibrary("DiskInfo.dll", exports);
+    const auto incompleteLibrary = incomplete.AddLibrary("DiskInfo.dll", exports);
     DiskInfoWrapper local(incomplete);
     g.drives = {Drive(0, 0)};
 
     EXPECT_FALSE(local.LoadDiskHealthLibrary());
-    EXPECT_EQ(incomplete.liveModules, 0);
+    EXPECT_EQ(incompleteLibrary->Loaded(), 0);
     const DiskHealthResult result = local.QueryDiskHealth(0);
     EXPECT_FALSE(result.Success);
     EXPECT_EQ(result.Values, DiskHealth{});
-    EXPECT_EQ(incomplete.liveModules, 0);
+    EXPECT_EQ(incompleteLibrary->Loaded(), 0);
     EXPECT_TRUE(g.calls.empty());
 }
 
@@ -217,7 +226,7 @@ TEST(DiskHealthLibraryAbsent, QueryFails) {
     const DiskHealthResult result = wrapper.QueryDiskHealth(0);
     EXPECT_FALSE(result.Success);
     EXPECT_EQ(result.Values, DiskHealth{});
-    EXPECT_EQ(empty.lastName, "DiskInfo.dll");
+    EXPECT_EQ(empty.requests, std::vector<std::string>{"DiskInfo.dll"});
 }
 
 }  // namespace
