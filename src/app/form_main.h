@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/sampler.h"
+#include "i18n/lang_res.h"
 #include "platform/platform.h"
 #include "platform/system_locale.h"
 #include "ui/bmp_button.h"
@@ -99,6 +100,13 @@ class TFormMain : public ui::TForm {
     // ---- filled by other parts of the window (each in its own file)
     virtual void SetLanguage(const std::string& code);      // form_main_language.cpp
     virtual void LabelLanguageClick(ui::TControl& sender);  // form_main_language.cpp
+    // Language menu (form_main_language.cpp): one item per "*.ini" of the program folder, captioned
+    // with the first two letters in upper case; a click applies the caption without "&".
+    std::vector<std::string> PopupMenuLanguagesPopup();
+    void PopupMenuLanguagesClick(const std::string& caption);
+    // Dialog texts handed to the crash reporter (messages 1 to 10) by SetLanguage.
+    std::array<std::string, 10> CrashReporterTexts;
+    void SetCrashReporterTexts(const std::array<std::string, 10>& texts);
     virtual void PrepareCharts();                           // form_main_charts.cpp
     virtual void SysProcMonThreadInterval();                // form_main_charts.cpp
     virtual void SetCPUChartsTimeRange();  // form_main_charts.cpp: bottom axes of the CPU charts
@@ -150,8 +158,8 @@ class TFormMain : public ui::TForm {
     core::TComponent* Ordex_Storage = nullptr;
     core::TComponent* Ordex_Disk = nullptr;
     // Translation components; created by CreateLanguageComponents (form_main_language.cpp).
-    core::TComponent* smlFormLangResMain = nullptr;
-    core::TComponent* smlMsgLangRes = nullptr;
+    i18n::TsmlFormLangRes* smlFormLangResMain = nullptr;
+    i18n::TsmlMsgLangRes* smlMsgLangRes = nullptr;
 
     ui::TImage* ImageMain = nullptr;
     ui::TImage* VirtualImageLogo = nullptr;
@@ -198,6 +206,8 @@ class TFormMain : public ui::TForm {
 
     const platform::Platform& platform_;
     const platform::ISystemLocale& locale_;
+    // Portable INI reader over platform_.files when the platform brings none.
+    std::unique_ptr<platform::IIniReader> ownIni_;
     std::vector<std::string> arguments_;
 };
 
