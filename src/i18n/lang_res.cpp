@@ -76,7 +76,10 @@ std::optional<std::string> TsmlLangRes::Translate(std::string_view key, std::str
         return StripAngleBrackets(value);
     }
     if ((!current.empty() || !ignoreEmptyString_) && autoCreateMode_ && writer_ != nullptr) {
-        writer_->WriteString(LangFilePath(), Section(), key, "<" + std::string(current) + ">");
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "<" + std::string at -O3.
+        std::string bracketed(1, '<');
+        bracketed.append(current).push_back('>');
+        writer_->WriteString(LangFilePath(), Section(), key, bracketed);
     }
     return std::nullopt;
 }
@@ -159,7 +162,8 @@ void TsmlFormLangRes::TranslateListView(core::TComponent& component) {
         component.GetStringsProperty("ItemCaptions").value_or(std::vector<std::string>{}).size();
     TranslateLines(component, "ItemCaptions", name + "_ItemCaption");
     for (std::size_t i = 0; i < items; ++i) {
-        const std::string index = "[" + std::to_string(i) + "]";
+        std::string index(1, '[');
+        index.append(std::to_string(i)).push_back(']');
         TranslateLines(component, "SubItems" + index, name + "_SubItem" + index + "Caption");
     }
 }

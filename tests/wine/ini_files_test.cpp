@@ -124,3 +124,27 @@ TEST_F(IniParity, WrittenFilesReadAlikeBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped language files read alike through both readers, key by key.
+TEST_F(IniParity, ShippedLanguageFiles) {
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring folder(exe);
+    folder.resize(folder.find_last_of(L'\\'));
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    for (const char* name : {"de.ini", "en.ini"}) {
+        const std::string path = platform::win32::Narrow(folder) + "bin\\" + name;
+        const std::vector<std::string> keys = system_.ReadSectionKeys(path, "FormMain");
+        EXPECT_GT(keys.size(), 75u) << path;
+        EXPECT_EQ(portable_.ReadSectionKeys(path, "FormMain"), keys) << path;
+        for (const std::string& key : keys) {
+            EXPECT_EQ(portable_.ReadString(path, "FormMain", key, "-"),
+                      system_.ReadString(path, "FormMain", key, "-"))
+                << name << " " << key;
+        }
+    }
+}
+
+}  // namespace
