@@ -5,6 +5,8 @@
 #include "platform/dispatcher.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/file_version.h"
+#include "platform/ini_file.h"
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/registry.h"
@@ -21,6 +23,9 @@ struct Platform {
     INetwork* network = nullptr;
     IDispatcher* dispatcher = nullptr;
     IFileSystem* files = nullptr;
+    // Language files; without one the window reads them through `files` with the portable reader.
+    IIniReader* ini = nullptr;
+    IFileVersions* versions = nullptr;
 };
 
 }  // namespace platform
