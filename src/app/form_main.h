@@ -32,6 +32,7 @@ inline constexpr int kCsidlAppData = 26;
 inline constexpr int kPageButtonMargin = 58;  // design pixels
 inline constexpr int kHintFontHeight = 13;    // design pixels
 inline constexpr unsigned kSamplerStopTimeoutMs = 1000;
+inline constexpr unsigned kSamplerStopSliceMs = 25;
 inline constexpr char kMainThreadText[] = "Quillon Main Thread";
 
 struct TUpdateInfo {
