@@ -9,6 +9,7 @@
 
 #include "app/form_main.h"
 #include "platform/fake/fake_platform.h"
+#include "ui/recording_canvas.h"
 #include "ui/recording_form_host.h"
 
 namespace apptest {
