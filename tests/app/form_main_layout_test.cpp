@@ -105,3 +105,18 @@ TEST(Layout, WholeWindowPaintsInsideTheClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, NumberedOneToSeventyFiveAndEmptyOutside) {
+    apptest::FormMainTest t;
+    t.form->LangStrings[1] = "first";
+    t.form->LangStrings[75] = "last";
+    EXPECT_EQ(t.form->Message(1), "first");
+    EXPECT_EQ(t.form->Message(75), "last");
+    for (int n : {0, -1, 76, 1000}) {
+        EXPECT_EQ(t.form->Message(n), "") << n;
+    }
+}
+
+}  // namespace
