@@ -7,7 +7,11 @@ namespace app {
 
 TFormMain::TFormMain(const platform::Platform& platform, const platform::ISystemLocale& locale,
                      std::vector<std::string> arguments)
-    : TForm(nullptr), platform_(platform), locale_(locale), arguments_(std::move(arguments)) {
+    : TForm(nullptr),
+      SensorLibrary(*platform.modules),
+      platform_(platform),
+      locale_(locale),
+      arguments_(std::move(arguments)) {
     SysProcMonFactory = CreateSysProcMonThread;
     PerfMonFactory = CreatePerfMonThread;
     CreateComponents();

@@ -13,8 +13,12 @@
 
 #include "app/sampler.h"
 #include "i18n/lang_res.h"
+#include "inventory/disk.h"
+#include "inventory/storage.h"
+#include "inventory/system_info.h"
 #include "platform/platform.h"
 #include "platform/system_locale.h"
+#include "sensors/bridge_monitor.h"
 #include "ui/bmp_button.h"
 #include "ui/combo_box.h"
 #include "ui/form.h"
@@ -155,11 +159,12 @@ class TFormMain : public ui::TForm {
     const std::vector<std::string>& Arguments() const { return arguments_; }
 
     // ---- components (named as on the window)
-    // Inventory components; created by CreateInventoryComponents (form_main_inventory.cpp) once the
-    // collector framework is in place.
-    core::TComponent* Ordex_SystemInfo = nullptr;
-    core::TComponent* Ordex_Storage = nullptr;
-    core::TComponent* Ordex_Disk = nullptr;
+    // Inventory components, created by CreateInventoryComponents (form_main_inventory.cpp).
+    inventory::TOrdex_SystemInfo* Ordex_SystemInfo = nullptr;
+    inventory::TOrdex_Storage* Ordex_Storage = nullptr;
+    inventory::TOrdex_Disk* Ordex_Disk = nullptr;
+    // The sensor library: loaded on first need, closed and unloaded when the window goes away.
+    sensors::BridgeMonitor SensorLibrary;
     // Translation components; created by CreateLanguageComponents (form_main_language.cpp).
     i18n::TsmlFormLangRes* smlFormLangResMain = nullptr;
     i18n::TsmlMsgLangRes* smlMsgLangRes = nullptr;
