@@ -44,7 +44,7 @@ enum class TTextAlign { Left, Center, Right };
 enum class TTextVAlign { Top, Center, Bottom };
 
 class ICanvas {
-public:
+  public:
     virtual ~ICanvas() = default;
 
     virtual void FillRect(const TRect& rect, TColor color) = 0;

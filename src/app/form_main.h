@@ -1,0 +1,201 @@
+#pragma once
+// The main window: a borderless 960 x 720 form with five pages, title-bar buttons and the start-up
+// sequence. Each part of the window's behaviour that grows separately lives in its own file
+// (form_main_*.cpp); this class is their common home.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/sampler.h"
+#include "platform/platform.h"
+#include "platform/system_locale.h"
+#include "ui/bmp_button.h"
+#include "ui/combo_box.h"
+#include "ui/form.h"
+#include "ui/hint_window.h"
+#include "ui/image.h"
+#include "ui/img_button.h"
+#include "ui/label.h"
+#include "ui/panel.h"
+#include "ui/task_dialog.h"
+
+namespace app {
+
+// Per-user settings key below HKEY_CURRENT_USER.
+inline constexpr std::string_view kProgramKey = "Software\\Brevant\\Quillon";
+inline constexpr int kCsidlAppData = 26;
+inline constexpr int kPageButtonMargin = 58;  // design pixels
+inline constexpr int kHintFontHeight = 13;    // design pixels
+inline constexpr unsigned kSamplerStopTimeoutMs = 1000;
+inline constexpr char kMainThreadText[] = "Quillon Main Thread";
+
+struct TUpdateInfo {
+    std::string ThisVersion;
+    std::string NetVersion;
+    std::string NetVersionSize;
+};
+
+class TFormMain;
+
+// Default sampler factories (form_main_samplers.cpp): nullptr until the samplers exist.
+std::unique_ptr<ISampler> CreateSysProcMonThread(TFormMain& form);
+std::unique_ptr<ISampler> CreatePerfMonThread(TFormMain& form);
+
+class TFormMain : public ui::TForm {
+  public:
+    // Creates a sampler configured and suspended; nullptr when none can be made.
+    using TSamplerFactory = std::function<std::unique_ptr<ISampler>(TFormMain& form)>;
+
+    // Builds the window's components (hidden pages, buttons, labels); FormCreate runs the start-up.
+    TFormMain(const platform::Platform& platform, const platform::ISystemLocale& locale,
+              std::vector<std::string> arguments);
+    ~TFormMain() override;
+
+    std::string ClassName() const override { return "TFormMain"; }
+
+    // ---- window events
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+    void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);
+
+    // ---- navigation
+    // Brings one page panel to front and hides the other pages (the wait panel only when it is not
+    // the one shown), then processes pending messages once.
+    void ShowPage(ui::TPanel* panel);
+    // One click handler for the five page buttons.
+    void RzBmpButtonSystemClick(ui::TControl& sender);
+    // Creates the load sampler on first use, then resumes it.
+    void StartLoadSampler();
+    // Bounded stop: handler removed, suspended, terminate requested, at most 1000 ms of waiting,
+    // else detached; then freed and the field cleared. An error in one step skips the rest.
+    void StopSampler(std::unique_ptr<ISampler>& thread);
+
+    // ---- small handlers
+    void ImageMainMouseDown(ui::TControl& sender, ui::TMouseButton button, int x, int y);
+    void RzBmpButtonMinimizeClick(ui::TControl& sender);
+    void RzBmpButtonCloseClick(ui::TControl& sender);
+    void LabelLanguageMouseEnter(ui::TControl& sender);
+    void LabelLanguageMouseLeave(ui::TControl& sender);
+    void LabelReportMouseEnter(ui::TControl& sender);
+    void LabelReportMouseLeave(ui::TControl& sender);
+    // Shared by all value labels: the caption goes to the clipboard.
+    void LabelCopyClick(ui::TControl& sender);
+
+    // ---- start-up pieces
+    // Language code to apply at start: the stored "Language" value, else "de" on a German system,
+    // else "en". Creates the program's registry key when it is missing.
+    std::string ChooseStartLanguage();
+    // Roaming application data + "\Brevant Software\Quillon\"; empty when the shell folder is unknown.
+    std::string BuildAppDataDir() const;
+    // Runs pending window messages and queued main-thread calls once.
+    void ProcessMessages();
+
+    // ---- filled by other parts of the window (each in its own file)
+    virtual void SetLanguage(const std::string& code);          // form_main_language.cpp
+    virtual void LabelLanguageClick(ui::TControl& sender);      // form_main_language.cpp
+    virtual void PrepareCharts();                               // form_main_charts.cpp
+    virtual void SysProcMonThreadInterval();                    // form_main_charts.cpp
+    virtual void PerfMonThreadInterval();                       // form_main_charts.cpp
+    virtual void FillSystemPage();                              // form_main_pages.cpp
+    virtual void FillCPUPage();                                 // form_main_pages.cpp
+    virtual void FillRAMPage();                                 // form_main_pages.cpp
+    virtual void FillDrivesList();                              // form_main_pages.cpp
+    virtual void FillGPUList();                                 // form_main_pages.cpp
+    virtual void RepairMonitoringTasks();                       // form_main_monitoring.cpp
+    virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
+    virtual void StartUpdateCheck();                            // form_main_update.cpp
+    virtual void LabelReportClick(ui::TControl& sender);        // form_main_report.cpp
+    virtual void ConfigureCrashReporter();                      // form_main_crash_reporter.cpp
+    virtual void CloseSensorLibrary();                          // form_main_sensors.cpp
+    // Factory of the processor-load sampler (form_main_samplers.cpp); tests replace it.
+    TSamplerFactory SysProcMonFactory;
+    // Factory of the GPU counter sampler, used by the GPU page (form_main_samplers.cpp).
+    TSamplerFactory PerfMonFactory;
+
+    // ---- state of the window
+    std::deque<std::int32_t> CPUData, CPUTemperatureData, RAMData, GPUData;
+    TUpdateInfo UpdInfo;
+    bool NoHTTPErr = false;
+    std::array<std::string, 76> LangStrings;  // messages 1..75; entry 0 is unused
+    std::int32_t MonInterval = 0;
+    std::int32_t CurrentDisplayAdapter = -1;
+    double GPUCoreMax = 0;
+    double GPUHotspotMax = 0;
+    std::uint64_t HTTPCheckStarted = 0;
+    std::string HTTPResult;  // 8-bit body of the last HTTP request
+    std::string AppDataDir;  // always with a trailing backslash
+    std::vector<std::int32_t> ProcsMaxValues, ProcsTemperatureMaxValues;
+    // Serial number of the drive to check when started with DEVICE=; empty for an interactive start.
+    std::string DeviceSerial;
+
+    ISampler* SysProcMon() const { return FSysProcMon.get(); }
+    ISampler* GPUPerfMon() const { return FGPUPerfMon.get(); }
+    const platform::Platform& Platform() const { return platform_; }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+
+    // ---- components (named as on the window)
+    // Inventory components; created by CreateInventoryComponents (form_main_inventory.cpp) once the
+    // collector framework is in place.
+    core::TComponent* Ordex_SystemInfo = nullptr;
+    core::TComponent* Ordex_Storage = nullptr;
+    core::TComponent* Ordex_Disk = nullptr;
+    // Translation components; created by CreateLanguageComponents (form_main_language.cpp).
+    core::TComponent* smlFormLangResMain = nullptr;
+    core::TComponent* smlMsgLangRes = nullptr;
+
+    ui::TImage* ImageMain = nullptr;
+    ui::TImage* VirtualImageLogo = nullptr;
+    ui::TLabel* LabelLanguage = nullptr;
+    ui::TImgButton* RzBmpButtonMinimize = nullptr;
+    ui::TImgButton* RzBmpButtonClose = nullptr;
+    ui::TBmpButton* RzBmpButtonSystem = nullptr;
+    ui::TBmpButton* RzBmpButtonDrives = nullptr;
+    ui::TBmpButton* RzBmpButtonCPU = nullptr;
+    ui::TBmpButton* RzBmpButtonRAM = nullptr;
+    ui::TBmpButton* RzBmpButtonGPU = nullptr;
+    ui::TPanel* RzPanelSystem = nullptr;
+    ui::TPanel* RzPanelDrives = nullptr;
+    ui::TPanel* RzPanelCPU = nullptr;
+    ui::TPanel* RzPanelRAM = nullptr;
+    ui::TPanel* RzPanelGPU = nullptr;
+    ui::TPanel* RzPanelWait = nullptr;
+    ui::TLabel* LabelWait = nullptr;
+    ui::TPanel* RzPanelMonitor = nullptr;
+    ui::TPanel* RzPanelNotification = nullptr;
+    ui::TComboBox* ElComboBoxCPUMain = nullptr;
+    ui::TComboBox* ElComboBoxCPUSide = nullptr;
+    ui::TComboBox* ElComboBoxDrivesSelected = nullptr;
+    ui::TComboBox* ElComboBoxGPUSelected = nullptr;
+    ui::TLabel* LabelVersion = nullptr;
+    ui::TLabel* LabelReport = nullptr;
+    ui::TTaskDialog* AdvMetroTaskDialogError = nullptr;
+    ui::TTaskDialog* AdvMetroTaskDialogOKCancel = nullptr;
+    ui::THintWindow* AdvMetroHintMain = nullptr;
+
+    // The five page buttons in their order on the window.
+    std::array<ui::TBmpButton*, 5> PageButtons() const;
+    // The page panels ShowPage hides (all but the wait panel).
+    std::array<ui::TPanel*, 7> PagePanels() const;
+
+  protected:
+    std::unique_ptr<ISampler> FSysProcMon;
+    std::unique_ptr<ISampler> FGPUPerfMon;
+
+  private:
+    void CreateComponents();           // form_main_components.cpp
+    void CreateInventoryComponents();  // form_main_inventory.cpp
+    void CreateLanguageComponents();   // form_main_language.cpp
+    void ApplyDpiSizes();
+
+    const platform::Platform& platform_;
+    const platform::ISystemLocale& locale_;
+    std::vector<std::string> arguments_;
+};
+
+}  // namespace app

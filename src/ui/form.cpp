@@ -1,0 +1,178 @@
+#include "ui/form.h"
+
+namespace ui {
+
+TForm::TForm(core::TComponent* owner) : TControl(owner) {
+    SetColor(kWindowColor);
+    SetFont(TFontSpec{"Segoe UI", 13, false, kWhite});
+}
+
+TForm::~TForm() {
+    hover_ = nullptr;
+    pressed_ = nullptr;
+}
+
+void TForm::SetDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) {
+        return;
+    }
+    const int old = dpi_;
+    dpi_ = dpi;
+    if (OnAfterMonitorDpiChanged) {
+        OnAfterMonitorDpiChanged(old, dpi);
+    }
+    Invalidate();
+}
+
+void TForm::InvalidateDevice(const TRect& deviceRect) {
+    if (host_ != nullptr) {
+        host_->Invalidate(deviceRect);
+    }
+}
+
+void TForm::CopyToClipboard(std::string_view text) {
+    if (host_ != nullptr) {
+        host_->SetClipboardText(text);
+    }
+}
+
+void TForm::Minimize() {
+    if (host_ != nullptr) {
+        host_->Minimize();
+    }
+}
+
+void TForm::Terminate() {
+    if (host_ != nullptr) {
+        host_->Terminate();
+    }
+}
+
+void TForm::Close() {
+    if (host_ != nullptr) {
+        host_->Close();
+    }
+}
+
+void TForm::StartWindowDrag() {
+    HandleMouseLeave();  // the system's move loop takes the mouse; no click follows
+    if (host_ != nullptr) {
+        host_->StartWindowDrag();
+    }
+}
+
+void TForm::ProcessPendingMessages() {
+    if (host_ != nullptr) {
+        host_->ProcessPendingMessages();
+    }
+}
+
+bool TForm::RoundWindowCorners() {
+    return host_ != nullptr && host_->RoundWindowCorners();
+}
+
+void TForm::PaintAll(ICanvas& canvas) {
+    PaintControlTree(*this, canvas, dpi_);
+}
+
+TControl* TForm::ControlAtDevice(int x, int y) {
+    return ControlAtPos(UnscaleDpi(x, dpi_), UnscaleDpi(y, dpi_));
+}
+
+TCursor TForm::CursorAtDevice(int x, int y) {
+    TControl* c = ControlAtDevice(x, y);
+    return c != nullptr ? c->Cursor() : TCursor::Arrow;
+}
+
+void TForm::HandleMouseMove(int x, int y) {
+    TControl* now = ControlAtDevice(x, y);
+    if (now == hover_) {
+        return;
+    }
+    TControl* old = hover_;
+    hover_ = now;
+    if (old != nullptr) {
+        old->SetHovered(false);
+        old->MouseLeave();
+    }
+    // The leave handler may have changed the tree; only enter a control that is still under the mouse.
+    if (hover_ == now && now != nullptr) {
+        now->SetHovered(true);
+        now->MouseEnter();
+    }
+}
+
+void TForm::HandleMouseDown(TMouseButton button, int x, int y) {
+    HandleMouseMove(x, y);
+    TControl* target = hover_;
+    if (target == nullptr) {
+        return;
+    }
+    if (button == TMouseButton::Left) {
+        pressed_ = target;
+        target->SetPressed(true);
+        target->Invalidate();
+    }
+    const TRect r = target->AbsoluteRect();
+    target->MouseDown(button, UnscaleDpi(x, dpi_) - r.left, UnscaleDpi(y, dpi_) - r.top);
+}
+
+void TForm::HandleMouseUp(TMouseButton button, int x, int y) {
+    TControl* target = ControlAtDevice(x, y);
+    TControl* pressed = button == TMouseButton::Left ? pressed_ : nullptr;
+    if (pressed != nullptr) {
+        pressed_ = nullptr;
+        pressed->SetPressed(false);
+        pressed->Invalidate();
+    }
+    if (target == nullptr) {
+        return;
+    }
+    const TRect r = target->AbsoluteRect();
+    target->MouseUp(button, UnscaleDpi(x, dpi_) - r.left, UnscaleDpi(y, dpi_) - r.top);
+    // MouseUp may have removed the control; check it is still under the point before clicking.
+    if (pressed != nullptr && pressed == target && ControlAtDevice(x, y) == target) {
+        target->Click();
+    }
+}
+
+void TForm::HandleMouseLeave() {
+    if (pressed_ != nullptr) {
+        pressed_->SetPressed(false);
+        pressed_->Invalidate();
+        pressed_ = nullptr;
+    }
+    if (hover_ != nullptr) {
+        TControl* old = hover_;
+        hover_ = nullptr;
+        old->SetHovered(false);
+        old->MouseLeave();
+    }
+}
+
+void TForm::VisibleChanged() {
+    if (host_ != nullptr) {
+        host_->SetWindowVisible(Visible());
+    }
+}
+
+void TForm::ForgetControl(TControl* control) {
+    auto inside = [control](TControl* c) {
+        for (; c != nullptr; c = c->Parent()) {
+            if (c == control) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (inside(hover_)) {
+        hover_->SetHovered(false);
+        hover_ = nullptr;
+    }
+    if (inside(pressed_)) {
+        pressed_->SetPressed(false);
+        pressed_ = nullptr;
+    }
+}
+
+}  // namespace ui

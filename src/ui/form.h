@@ -1,0 +1,82 @@
+#pragma once
+// The root of a control tree: one top-level window. Holds the window's title, client size and DPI,
+// talks to its host window through IFormHost and routes the host's input to the controls.
+#include <functional>
+#include <string>
+
+#include "ui/control.h"
+#include "ui/form_host.h"
+
+namespace ui {
+
+class THintWindow;
+
+class TForm : public TControl {
+  public:
+    explicit TForm(core::TComponent* owner);
+    ~TForm() override;
+
+    std::string ClassName() const override { return "TForm"; }
+
+    // Client size in design pixels (the form's Width/Height).
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+    void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+
+    // Monitor DPI of the window; the host sets it at creation and when the window moves to another
+    // monitor (then OnAfterMonitorDpiChanged runs).
+    int Dpi() const { return dpi_; }
+    void SetDpi(int dpi);
+    std::function<void(int oldDpi, int newDpi)> OnAfterMonitorDpiChanged;
+    int Scale(int designPx) const { return ScaleDpi(designPx, dpi_); }
+
+    // The window; nullptr when the form is not shown (tests).
+    IFormHost* Host() const { return host_; }
+    void SetHost(IFormHost* host) { host_ = host; }
+
+    // The hint style the host uses for hint bubbles; may be nullptr (host default).
+    THintWindow* HintWindow() const { return hintWindow_; }
+    void SetHintWindow(THintWindow* hint) { hintWindow_ = hint; }
+
+    // Requests to the host; each does nothing without one.
+    void InvalidateDevice(const TRect& deviceRect);
+    void CopyToClipboard(std::string_view text);
+    void Minimize();
+    void Terminate();
+    void Close();
+    void StartWindowDrag();
+    void ProcessPendingMessages();
+    bool RoundWindowCorners();
+
+    // Paints the whole tree at the form's DPI.
+    void PaintAll(ICanvas& canvas);
+
+    // --- input from the host, client coordinates in device pixels
+    void HandleMouseMove(int x, int y);
+    void HandleMouseDown(TMouseButton button, int x, int y);
+    void HandleMouseUp(TMouseButton button, int x, int y);
+    // The mouse left the window or the capture was taken away (window drag, menus): hover and
+    // pressed states end without a click.
+    void HandleMouseLeave();
+    // Control under a client point in device pixels; nullptr outside the form.
+    TControl* ControlAtDevice(int x, int y);
+    TControl* HoverControl() const { return hover_; }
+    // Cursor shape for a client point (the hovered control's).
+    TCursor CursorAtDevice(int x, int y);
+
+  protected:
+    void VisibleChanged() override;
+
+  private:
+    friend class TControl;
+    // A control leaves the tree or is destroyed: forget it in the input state.
+    void ForgetControl(TControl* control);
+
+    int dpi_ = kDesignDpi;
+    IFormHost* host_ = nullptr;
+    THintWindow* hintWindow_ = nullptr;
+    TControl* hover_ = nullptr;
+    TControl* pressed_ = nullptr;
+};
+
+}  // namespace ui

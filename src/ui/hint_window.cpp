@@ -1,0 +1,7 @@
+#include "ui/hint_window.h"
+
+namespace ui {
+
+THintWindow::THintWindow(core::TComponent* owner) : TComponent(owner) {}
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// IFormHost that records what a form asked for, with scripted answers for dialogs and menus.
+// For native tests of window behaviour.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/form_host.h"
+#include "ui/task_dialog.h"
+
+namespace ui {
+
+class RecordingFormHost : public IFormHost {
+  public:
+    struct DialogCall {
+        std::string title, instruction, content, footer;
+    };
+
+    std::vector<TRect> invalidated;
+    std::vector<std::string> clipboard;  // every text put on the clipboard, in order
+    int minimizeCount = 0;
+    int terminateCount = 0;
+    int closeCount = 0;
+    int dragCount = 0;
+    int processMessagesCount = 0;
+    int roundCornersCount = 0;
+    bool roundCornersResult = true;
+    bool windowVisible = true;
+    std::vector<std::string> hints;
+    std::vector<std::vector<std::string>> popupMenus;
+    std::deque<int> popupAnswers;  // next answers of ShowPopupMenu; -1 when empty
+    std::vector<DialogCall> dialogs;
+    std::deque<int> dialogAnswers;  // next answers of ExecuteTaskDialog; 0 when empty
+    std::vector<std::string> messageBoxes;
+    int cursorX = -1, cursorY = -1;
+
+    void Invalidate(const TRect& r) override { invalidated.push_back(r); }
+    void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
+    void Minimize() override { ++minimizeCount; }
+    void Terminate() override { ++terminateCount; }
+    void Close() override { ++closeCount; }
+    void SetWindowVisible(bool visible) override { windowVisible = visible; }
+    void StartWindowDrag() override { ++dragCount; }
+    void ProcessPendingMessages() override { ++processMessagesCount; }
+    void ShowHint(std::string_view text, int, int) override { hints.emplace_back(text); }
+    void HideHint() override {}
+    bool RoundWindowCorners() override {
+        ++roundCornersCount;
+        return roundCornersResult;
+    }
+    int ShowPopupMenu(const std::vector<std::string>& items, int, int) override {
+        popupMenus.push_back(items);
+        return Next(popupAnswers, -1);
+    }
+    int ExecuteTaskDialog(const TTaskDialog& d) override {
+        dialogs.push_back({d.Title, d.Instruction, d.Content, d.Footer});
+        return Next(dialogAnswers, 0);
+    }
+    void ShowMessageBox(std::string_view text, std::string_view, TMessageBoxIcon) override {
+        messageBoxes.emplace_back(text);
+    }
+    bool CursorPos(int& x, int& y) const override {
+        x = cursorX;
+        y = cursorY;
+        return cursorX >= 0;
+    }
+
+  private:
+    static int Next(std::deque<int>& answers, int fallback) {
+        if (answers.empty()) {
+            return fallback;
+        }
+        const int v = answers.front();
+        answers.pop_front();
+        return v;
+    }
+};
+
+}  // namespace ui
