@@ -97,17 +97,19 @@ class TFormMain : public ui::TForm {
     void ProcessMessages();
 
     // ---- filled by other parts of the window (each in its own file)
-    virtual void SetLanguage(const std::string& code);          // form_main_language.cpp
-    virtual void LabelLanguageClick(ui::TControl& sender);      // form_main_language.cpp
-    virtual void PrepareCharts();                               // form_main_charts.cpp
-    virtual void SysProcMonThreadInterval();                    // form_main_charts.cpp
-    virtual void PerfMonThreadInterval();                       // form_main_charts.cpp
-    virtual void FillSystemPage();                              // form_main_pages.cpp
-    virtual void FillCPUPage();                                 // form_main_pages.cpp
-    virtual void FillRAMPage();                                 // form_main_pages.cpp
-    virtual void FillDrivesList();                              // form_main_pages.cpp
-    virtual void FillGPUList();                                 // form_main_pages.cpp
-    virtual void RepairMonitoringTasks();                       // form_main_monitoring.cpp
+    virtual void SetLanguage(const std::string& code);      // form_main_language.cpp
+    virtual void LabelLanguageClick(ui::TControl& sender);  // form_main_language.cpp
+    virtual void PrepareCharts();                           // form_main_charts.cpp
+    virtual void SysProcMonThreadInterval();                // form_main_charts.cpp
+    virtual void SetCPUChartsTimeRange();  // form_main_charts.cpp: bottom axes of the CPU charts
+    virtual void SetRAMChartTimeRange();   // form_main_charts.cpp: bottom axis of the RAM chart
+    virtual void PerfMonThreadInterval();  // form_main_charts.cpp
+    virtual void FillSystemPage();         // form_main_pages.cpp
+    virtual void FillCPUPage();            // form_main_pages.cpp
+    virtual void FillRAMPage();            // form_main_pages.cpp
+    virtual void FillDrivesList();         // form_main_pages.cpp
+    virtual void FillGPUList();            // form_main_pages.cpp
+    virtual void RepairMonitoringTasks();  // form_main_monitoring.cpp
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
     virtual void StartUpdateCheck();                            // form_main_update.cpp
     virtual void LabelReportClick(ui::TControl& sender);        // form_main_report.cpp
@@ -133,6 +135,8 @@ class TFormMain : public ui::TForm {
     std::vector<std::int32_t> ProcsMaxValues, ProcsTemperatureMaxValues;
     // Serial number of the drive to check when started with DEVICE=; empty for an interactive start.
     std::string DeviceSerial;
+    // Points of a one-minute chart: 60000 / MonInterval (0 before FormCreate set the interval).
+    int ChartPointCount() const { return MonInterval > 0 ? 60000 / MonInterval : 0; }
 
     ISampler* SysProcMon() const { return FSysProcMon.get(); }
     ISampler* GPUPerfMon() const { return FGPUPerfMon.get(); }
@@ -165,7 +169,6 @@ class TFormMain : public ui::TForm {
     ui::TPanel* RzPanelRAM = nullptr;
     ui::TPanel* RzPanelGPU = nullptr;
     ui::TPanel* RzPanelWait = nullptr;
-    ui::TLabel* LabelWait = nullptr;
     ui::TPanel* RzPanelMonitor = nullptr;
     ui::TPanel* RzPanelNotification = nullptr;
     ui::TComboBox* ElComboBoxCPUMain = nullptr;

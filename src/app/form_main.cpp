@@ -1,0 +1,190 @@
+#include "app/form_main.h"
+
+#include "app/device_argument.h"
+#include "platform/registry.h"
+
+namespace app {
+
+TFormMain::TFormMain(const platform::Platform& platform, const platform::ISystemLocale& locale,
+                     std::vector<std::string> arguments)
+    : TForm(nullptr), platform_(platform), locale_(locale), arguments_(std::move(arguments)) {
+    SysProcMonFactory = CreateSysProcMonThread;
+    PerfMonFactory = CreatePerfMonThread;
+    CreateComponents();
+    CreateInventoryComponents();
+    CreateLanguageComponents();
+}
+
+TFormMain::~TFormMain() {
+    // A sampler still here (no FormDestroy, or its stop failed) is let go without waiting: the
+    // window must close on time and the worker ends at its next check.
+    for (std::unique_ptr<ISampler>* slot : {&FSysProcMon, &FGPUPerfMon}) {
+        if (*slot) {
+            try {
+                (*slot)->SetOnInterval(nullptr);
+                (*slot)->Terminate();
+                if (!(*slot)->WaitFor(0)) {
+                    (*slot)->Detach();
+                }
+            } catch (...) {
+            }
+            slot->reset();
+        }
+    }
+}
+
+std::array<ui::TBmpButton*, 5> TFormMain::PageButtons() const {
+    return {RzBmpButtonSystem, RzBmpButtonDrives, RzBmpButtonCPU, RzBmpButtonRAM, RzBmpButtonGPU};
+}
+
+std::array<ui::TPanel*, 7> TFormMain::PagePanels() const {
+    return {RzPanelSystem, RzPanelCPU,     RzPanelRAM,         RzPanelDrives,
+            RzPanelGPU,    RzPanelMonitor, RzPanelNotification};
+}
+
+void TFormMain::FormCreate() {
+    // 1. Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
+    if (platform_.system != nullptr) {
+        platform_.system->EnableFirmwarePrivilege();
+    }
+    // 2.
+    ConfigureCrashReporter();
+    // 3. The host falls back to a rounded window region where the window manager cannot do it.
+    RoundWindowCorners();
+    // 4.
+    MonInterval = 500;
+    CurrentDisplayAdapter = -1;
+    // 5. A folder that cannot be created is not an error here; writers report their own failures.
+    AppDataDir = BuildAppDataDir();
+    if (!AppDataDir.empty() && platform_.files != nullptr) {
+        platform_.files->CreateDirectories(AppDataDir);
+    }
+    // 6.
+    ApplyDpiSizes();
+    // 7.
+    SetLanguage(ChooseStartLanguage());
+    // 8.
+    PrepareCharts();
+    // 9.
+    FillSystemPage();
+    // 10. / 11.
+    DeviceSerial = FindDeviceArgument(arguments_);
+    if (!DeviceSerial.empty()) {
+        // The scheduled check runs without the window; it shows it only for its notification.
+        SetVisible(false);
+        RunScheduledCheck(DeviceSerial);
+        return;
+    }
+    // 12.
+    RepairMonitoringTasks();
+    LabelReport->Show();
+    if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
+        try {
+            StartUpdateCheck();
+        } catch (...) {
+            // The update check is a convenience; the window opens regardless.
+        }
+    }
+}
+
+void TFormMain::FormClose() {
+    StopSampler(FSysProcMon);
+    StopSampler(FGPUPerfMon);
+}
+
+void TFormMain::FormDestroy() {
+    StopSampler(FSysProcMon);
+    StopSampler(FGPUPerfMon);
+    CPUData.clear();
+    CPUTemperatureData.clear();
+    RAMData.clear();
+    GPUData.clear();
+    try {
+        CloseSensorLibrary();
+    } catch (...) {
+    }
+}
+
+void TFormMain::FormAfterMonitorDpiChanged(int /*oldDpi*/, int /*newDpi*/) {
+    ApplyDpiSizes();
+}
+
+void TFormMain::ApplyDpiSizes() {
+    // Both are device sizes that the automatic scaling of the controls does not cover.
+    for (ui::TBmpButton* button : PageButtons()) {
+        button->SetMargin(Scale(kPageButtonMargin));
+    }
+    AdvMetroHintMain->SetFontHeight(Scale(kHintFontHeight));
+}
+
+std::string TFormMain::ChooseStartLanguage() {
+    if (platform_.registry != nullptr) {
+        platform_.registry->CreateKey(platform::RegRoot::CurrentUser, kProgramKey);
+        if (auto stored = platform::ReadString(*platform_.registry, platform::RegRoot::CurrentUser,
+                                               kProgramKey, "Language")) {
+            return *stored;
+        }
+    }
+    constexpr std::uint16_t kLangGerman = 0x07;
+    return (locale_.SystemDefaultLangId() & 0x3FF) == kLangGerman ? "de" : "en";
+}
+
+std::string TFormMain::BuildAppDataDir() const {
+    if (platform_.files == nullptr) {
+        return {};
+    }
+    auto base = platform_.files->SpecialFolder(kCsidlAppData);
+    // Without the shell folder there is no sensible place: a bare "\Brevant Software\..." would land
+    // in the root of the current drive.
+    if (!base || base->empty()) {
+        return {};
+    }
+    while (!base->empty() && (base->back() == '\\' || base->back() == '/')) {
+        base->pop_back();
+    }
+    return *base + "\\Brevant Software\\Quillon\\";
+}
+
+void TFormMain::ProcessMessages() {
+    if (platform_.dispatcher != nullptr) {
+        platform_.dispatcher->ProcessPendingMessages();
+    } else {
+        ProcessPendingMessages();
+    }
+}
+
+void TFormMain::ImageMainMouseDown(ui::TControl& /*sender*/, ui::TMouseButton button, int /*x*/, int /*y*/) {
+    if (button == ui::TMouseButton::Left) {
+        StartWindowDrag();
+    }
+}
+
+void TFormMain::RzBmpButtonMinimizeClick(ui::TControl& /*sender*/) {
+    Minimize();
+}
+
+void TFormMain::RzBmpButtonCloseClick(ui::TControl& /*sender*/) {
+    Terminate();
+}
+
+void TFormMain::LabelLanguageMouseEnter(ui::TControl& sender) {
+    sender.SetFontColor(ui::kAccentColor);
+}
+
+void TFormMain::LabelLanguageMouseLeave(ui::TControl& sender) {
+    sender.SetFontColor(ui::kWhite);
+}
+
+void TFormMain::LabelReportMouseEnter(ui::TControl& sender) {
+    sender.SetFontColor(ui::kWhite);
+}
+
+void TFormMain::LabelReportMouseLeave(ui::TControl& sender) {
+    sender.SetFontColor(ui::kAccentColor);
+}
+
+void TFormMain::LabelCopyClick(ui::TControl& sender) {
+    ui::CopyCaptionToClipboard(sender);
+}
+
+}  // namespace app

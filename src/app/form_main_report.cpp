@@ -1,0 +1,8 @@
+// The HTML report link. Placeholder until the report writer exists.
+#include "app/form_main.h"
+
+namespace app {
+
+void TFormMain::LabelReportClick(ui::TControl& /*sender*/) {}
+
+}  // namespace app
