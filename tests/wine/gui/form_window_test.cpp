@@ -174,3 +174,44 @@ TEST(FormWindow, ScreenshotWritesThePaintedClientAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HintShown(DWORD thread) {
+    bool shown = false;
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM found) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(w, name, 32);
+            if (std::wstring(name) == L"QuillonHint" && IsWindowVisible(w)) {
+                *reinterpret_cast<bool*>(found) = true;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+TEST(FormWindow, HintAppearsAfterTheHoverDelayAndGoesOnLeave) {
+    SmallForm f;
+    f.button->SetHint("In Zwischenablage kopieren");
+    f.button->SetShowHint(true);
+    TFormWindow window(f.form);
+    HWND hwnd = window.Window().Handle();
+    window.Window().Show(SW_SHOWNOACTIVATE);
+
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(50, 40));
+    EXPECT_FALSE(HintShown(GetCurrentThreadId())) << "not before the delay";
+    SendMessageW(hwnd, WM_TIMER, 1, 0);  // the hover delay has passed
+    EXPECT_TRUE(HintShown(GetCurrentThreadId()));
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(50, 200));  // over the panel, which has no hint
+    EXPECT_FALSE(HintShown(GetCurrentThreadId()));
+
+    f.button->SetShowHint(false);
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, At(50, 40));
+    SendMessageW(hwnd, WM_TIMER, 1, 0);
+    EXPECT_FALSE(HintShown(GetCurrentThreadId())) << "controls without ShowHint show none";
+}
+
+}  // namespace
