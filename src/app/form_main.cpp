@@ -42,6 +42,12 @@ std::array<ui::TPanel*, 7> TFormMain::PagePanels() const {
             RzPanelGPU,    RzPanelMonitor, RzPanelNotification};
 }
 
+const std::string& TFormMain::Message(int n) const {
+    static const std::string kNone;
+    return n >= 1 && n < static_cast<int>(LangStrings.size()) ? LangStrings[static_cast<std::size_t>(n)]
+                                                              : kNone;
+}
+
 void TFormMain::FormCreate() {
     // 1. Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
     if (platform_.system != nullptr) {

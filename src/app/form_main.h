@@ -32,6 +32,7 @@ inline constexpr int kCsidlAppData = 26;
 inline constexpr int kPageButtonMargin = 58;  // design pixels
 inline constexpr int kHintFontHeight = 13;    // design pixels
 inline constexpr unsigned kSamplerStopTimeoutMs = 1000;
+inline constexpr unsigned kSamplerStopSliceMs = 25;
 inline constexpr char kMainThreadText[] = "Quillon Main Thread";
 
 struct TUpdateInfo {
@@ -125,6 +126,8 @@ class TFormMain : public ui::TForm {
     TUpdateInfo UpdInfo;
     bool NoHTTPErr = false;
     std::array<std::string, 76> LangStrings;  // messages 1..75; entry 0 is unused
+    // Message n of the current language; empty outside 1..75.
+    const std::string& Message(int n) const;
     std::int32_t MonInterval = 0;
     std::int32_t CurrentDisplayAdapter = -1;
     double GPUCoreMax = 0;

@@ -86,17 +86,32 @@ void TFormMain::StopSampler(std::unique_ptr<ISampler>& thread) {
     if (!thread) {
         return;
     }
+    // Taken out of the field first: the wait below runs queued calls, which may close the window
+    // again and reach this function for the same thread.
+    std::unique_ptr<ISampler> sampler = std::move(thread);
     try {
-        thread->SetOnInterval(nullptr);
-        thread->SetSuspended(true);
-        thread->Terminate();
-        if (!thread->WaitFor(kSamplerStopTimeoutMs)) {
-            // Never kill a thread from outside (it may hold the heap or its lock): let it go instead.
-            thread->Detach();
+        sampler->SetOnInterval(nullptr);
+        sampler->SetSuspended(true);
+        sampler->Terminate();
+        // The worker may be blocked handing its last interval to the main thread: keep running the
+        // queued calls while waiting, in slices that add up to the limit.
+        bool ended = false;
+        for (unsigned waited = 0; !ended && waited < kSamplerStopTimeoutMs; waited += kSamplerStopSliceMs) {
+            ended = sampler->WaitFor(kSamplerStopSliceMs);
+            if (!ended) {
+                ProcessMessages();
+            }
         }
-        thread.reset();
+        if (!ended) {
+            // Never kill a thread from outside (it may hold the heap or its lock): let it go instead.
+            sampler->Detach();
+        }
+        sampler.reset();
     } catch (...) {
-        // The remaining steps are skipped; the object stays so that a later stop can try again.
+        // The remaining steps are skipped; the object goes back so that a later stop can try again.
+        if (!thread) {
+            thread = std::move(sampler);
+        }
     }
 }
 

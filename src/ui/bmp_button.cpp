@@ -66,7 +66,7 @@ void TBmpButton::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     }
     const int margin = std::min(margin_, b.Height());
     // Glyph centred in the band above the caption, caption centred in the band below.
-    const int glyphSize = std::min(ctx.Scale(40), std::max(margin - ctx.Scale(8), 0));
+    const int glyphSize = std::min(ctx.Scale(46), std::max(margin - ctx.Scale(6), 0));
     const int glyphTop = b.top + (margin - glyphSize) / 2 + ctx.Scale(2);
     const int glyphLeft = b.left + (b.Width() - glyphSize) / 2;
     const TRect glyphArea{glyphLeft, glyphTop, glyphLeft + glyphSize, glyphTop + glyphSize};

@@ -24,6 +24,7 @@ void PaintSubtree(TControl& control, ICanvas& canvas, int dpi, const TRect& pare
     if (!control.Visible()) {
         return;
     }
+    control.UpdateAutoSize(canvas, dpi);
     const TRect bounds = control.DeviceRect(dpi);
     const TRect clip = Intersect(bounds, parentClip);
     if (clip.Width() <= 0 || clip.Height() <= 0) {

@@ -114,6 +114,9 @@ class TControl : public core::TComponent {
     // control is hidden or disabled.
     TControl* ControlAtPos(int x, int y);
 
+    // Called by the tree walk before the control is painted: a control whose size follows its content
+    // (an auto-sized label) measures itself here.
+    virtual void UpdateAutoSize(ICanvas& /*canvas*/, int /*dpi*/) {}
     // Draws the control's own content inside ctx.bounds; children are drawn afterwards by the tree walk.
     virtual void Paint(ICanvas& canvas, const TPaintContext& ctx);
 

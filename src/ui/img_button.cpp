@@ -33,7 +33,7 @@ void TImgButton::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     } else if (!ParentColor()) {
         canvas.FillRect(b, Color());
     }
-    const int size = std::min(b.Width(), b.Height()) - ctx.Scale(10);
+    const int size = std::min(b.Width(), b.Height()) - ctx.Scale(3);
     if (size <= 0) {
         return;
     }

@@ -21,8 +21,9 @@ class TLabel : public TControl {
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool v);
 
-    // Fits the bounds to the caption using the canvas's text metrics.
+    // Fits the bounds to the caption using the canvas's text metrics (nothing without AutoSize).
     void AdjustSize(ICanvas& canvas, int dpi);
+    void UpdateAutoSize(ICanvas& canvas, int dpi) override { AdjustSize(canvas, dpi); }
 
     void Paint(ICanvas& canvas, const TPaintContext& ctx) override;
 
