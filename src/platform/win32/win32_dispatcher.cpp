@@ -123,6 +123,11 @@ void Win32Dispatcher::RunQueued() noexcept {
     }
 }
 
+std::size_t Win32Dispatcher::PendingCount() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
 std::exception_ptr Win32Dispatcher::TakeError() {
     std::lock_guard lock(mutex_);
     return std::exchange(error_, nullptr);

@@ -34,6 +34,8 @@ class Win32Dispatcher : public IDispatcher {
     // Runs the queued calls (called by the window procedure). Exceptions must not cross the
     // window procedure, so the first one is kept for TakeError.
     void RunQueued() noexcept;
+    // Calls queued and not yet run.
+    std::size_t PendingCount();
     // The exception a queued call threw while the program's own message loop dispatched it.
     std::exception_ptr TakeError();
 

@@ -23,7 +23,9 @@ std::string ReadWide(DWORD startLength, Fill fill) {
         if (fill(buffer.data(), &length)) {
             return Narrow(std::wstring_view(buffer.data(), length));
         }
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER && ::GetLastError() != ERROR_BUFFER_OVERFLOW) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER && error != ERROR_BUFFER_OVERFLOW &&
+            error != ERROR_MORE_DATA) {
             return {};
         }
         buffer.resize(length > buffer.size() ? length : buffer.size() * 2);
