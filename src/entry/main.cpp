@@ -1,3 +1,103 @@
+// Entry point: the platform, the main window and the message loop.
 #include <windows.h>
+#include <shellapi.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form_main.h"
+#include "entry/win32_system_locale.h"
+#include "platform/win32/wide.h"
+#include "platform/win32/win32_platform.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/gdi_handles.h"
+
+namespace {
+
+void ShowError(HWND owner, const std::exception_ptr& error) {
+    std::string text = "Unknown error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    MessageBoxW(owner, platform::win32::Widen(text).c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+}
+
+// Arguments after the program name, as UTF-8.
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (argv) {
+        for (int i = 1; i < count; ++i) {
+            args.push_back(platform::win32::Narrow(argv[i]));
+        }
+        LocalFree(argv);
+    }
+    return args;
+}
+
+// Runs until WM_QUIT. Errors of calls queued by workers surface here after their message was
+// dispatched; they are shown and the program goes on.
+int RunMessageLoop(platform::win32::Win32Dispatcher& dispatcher, HWND owner) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (auto error = dispatcher.TakeError()) {
+            ShowError(IsWindow(owner) ? owner : nullptr, error);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+int Run() {
+    ui::win32::EnableDpiAwareness();
+    // The module loader restricts the library search path (SetDefaultDllDirectories) before
+    // anything else loads a library.
+    auto machine = std::make_unique<platform::win32::Win32Platform>();
+    const platform::Platform platform = machine->Get();
+    ui::win32::TGdiplusSession gdiplus;
+    entry::TWin32SystemLocale locale;
+
+    app::TFormMain form(platform, locale, CommandLineArguments());
+    ui::win32::TFormWindow window(form);
+    window.OnClose = [&form] { form.FormClose(); };
+    HWND handle = window.Window().Handle();
+
+    int exitCode = 0;
+    try {
+        form.FormCreate();
+    } catch (...) {
+        ShowError(handle, std::current_exception());
+    }
+    window.StartAutomationIfRequested();
+    // The scheduled check hides the form; it shows it again only for its notification.
+    if (form.Visible() && IsWindow(handle)) {
+        window.Window().Show(SW_SHOWNORMAL);
+    }
+    exitCode = RunMessageLoop(machine->dispatcher, handle);
+
+    try {
+        form.FormDestroy();
+    } catch (...) {
+        // Errors while tearing down are ignored; the process ends either way.
+    }
+    return exitCode;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    try {
+        return Run();
+    } catch (...) {
+        ShowError(nullptr, std::current_exception());
+        return 1;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Modal pieces the form asks for: context menu, task dialog, message box.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/form_host.h"
+#include "ui/task_dialog.h"
+
+namespace ui::win32 {
+
+// Index of the chosen item, or -1.
+int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX, int clientY);
+// The pressed button's id (custom buttons from 100); falls back to a message box where task
+// dialogs are missing.
+int RunTaskDialog(HWND owner, const TTaskDialog& dialog);
+void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon);
+
+}  // namespace ui::win32

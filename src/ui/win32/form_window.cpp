@@ -1,0 +1,179 @@
+#include "ui/win32/form_window.h"
+
+#include "ui/hint_window.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/form_dialogs.h"
+
+namespace ui::win32 {
+namespace {
+
+TWindowOptions OptionsFor(const TForm& form) {
+    TWindowOptions options;
+    options.designWidth = form.ClientWidth() > 0 ? form.ClientWidth() : 960;
+    options.designHeight = form.ClientHeight() > 0 ? form.ClientHeight() : 720;
+    if (auto title = form.GetStringProperty("Caption"); title && !title->empty()) {
+        options.title = *title;
+    }
+    options.background = form.Color();
+    return options;
+}
+
+}  // namespace
+
+TFormWindow::TFormWindow(TForm& form) : form_(form), window_(*this, OptionsFor(form)) {
+    form_.SetDpi(window_.Dpi());
+    form_.SetHost(this);
+}
+
+TFormWindow::~TFormWindow() {
+    automation_.reset();  // no request may reach the form while it is being let go
+    form_.HandleMouseLeave();
+    form_.SetHost(nullptr);
+}
+
+void TFormWindow::StartAutomationIfRequested() {
+    if (const auto pipe = TAutomationServer::PipeNameFromEnvironment()) {
+        window_.SetAutomationHandler([this](const automation::TRequest& r) { return AnswerAutomation(r); });
+        automation_ =
+            std::make_unique<TAutomationServer>(*pipe, window_.Handle(), TWin32Window::kAutomationMessage);
+    }
+}
+
+// ---- IFormHost
+
+void TFormWindow::Invalidate(const TRect& deviceRect) {
+    window_.Invalidate(deviceRect);
+}
+
+void TFormWindow::SetClipboardText(std::string_view text) {
+    window_.SetClipboardText(text);
+}
+
+void TFormWindow::Minimize() {
+    window_.Minimize();
+}
+
+void TFormWindow::Terminate() {
+    window_.Terminate();
+}
+
+void TFormWindow::Close() {
+    // Posted: the close command runs after the handler that asked for it has returned.
+    PostMessageW(window_.Handle(), WM_CLOSE, 0, 0);
+}
+
+void TFormWindow::SetWindowVisible(bool visible) {
+    if (!window_.Handle()) {
+        return;
+    }
+    if (visible) {
+        window_.Show(SW_SHOW);
+    } else {
+        window_.HideHint();
+        ShowWindow(window_.Handle(), SW_HIDE);
+    }
+}
+
+void TFormWindow::StartWindowDrag() {
+    window_.StartWindowDrag();
+}
+
+void TFormWindow::ProcessPendingMessages() {
+    TWin32Window::ProcessPendingMessages();
+}
+
+void TFormWindow::ShowHint(std::string_view text, int clientX, int clientY) {
+    THintRequest hint = HintStyle();
+    hint.text = std::string(text);
+    hint.anchor = TRect{clientX, clientY, clientX + 1, clientY + 1};
+    window_.ShowHint(hint);
+}
+
+void TFormWindow::HideHint() {
+    window_.HideHint();
+}
+
+bool TFormWindow::RoundWindowCorners() {
+    return window_.RoundCorners();
+}
+
+int TFormWindow::ShowPopupMenu(const std::vector<std::string>& items, int clientX, int clientY) {
+    return RunPopupMenu(window_.Handle(), items, clientX, clientY);
+}
+
+int TFormWindow::ExecuteTaskDialog(const TTaskDialog& dialog) {
+    return RunTaskDialog(window_.Handle(), dialog);
+}
+
+void TFormWindow::ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon) {
+    RunMessageBox(window_.Handle(), text, title, icon);
+}
+
+bool TFormWindow::CursorPos(int& clientX, int& clientY) const {
+    POINT p{};
+    if (!window_.Handle() || !GetCursorPos(&p) || !ScreenToClient(window_.Handle(), &p)) {
+        return false;
+    }
+    clientX = p.x;
+    clientY = p.y;
+    return true;
+}
+
+// ---- IWindowClient
+
+void TFormWindow::Paint(ICanvas& canvas, int /*dpi*/) {
+    form_.PaintAll(canvas);
+}
+
+void TFormWindow::MouseMove(int x, int y) {
+    form_.HandleMouseMove(x, y);
+}
+
+void TFormWindow::MouseLeave() {
+    form_.HandleMouseLeave();
+}
+
+void TFormWindow::MouseDown(int x, int y) {
+    form_.HandleMouseDown(TMouseButton::Left, x, y);
+}
+
+void TFormWindow::MouseUp(int x, int y) {
+    form_.HandleMouseUp(TMouseButton::Left, x, y);
+}
+
+bool TFormWindow::HandCursorAt(int x, int y) {
+    return form_.CursorAtDevice(x, y) == TCursor::HandPoint;
+}
+
+THintRequest TFormWindow::HintStyle() const {
+    THintRequest hint;
+    hint.font.heightPx = ScaleByDpi(13, form_.Dpi());
+    if (const ui::THintWindow* style = form_.HintWindow()) {
+        hint.back = style->Color();
+        hint.font = style->DeviceFont();
+    }
+    return hint;
+}
+
+std::optional<THintRequest> TFormWindow::HintAt(int x, int y) {
+    TControl* control = form_.ControlAtDevice(x, y);
+    if (!control || !control->ShowHint() || control->Hint().empty()) {
+        return std::nullopt;
+    }
+    THintRequest hint = HintStyle();
+    hint.text = control->Hint();
+    hint.anchor = control->DeviceRect(form_.Dpi());
+    return hint;
+}
+
+void TFormWindow::DpiChanged(int dpi) {
+    form_.SetDpi(dpi);
+}
+
+void TFormWindow::CloseRequested() {
+    if (OnClose) {
+        OnClose();
+    }
+}
+
+}  // namespace ui::win32

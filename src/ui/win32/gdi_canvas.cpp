@@ -1,0 +1,230 @@
+#include "ui/win32/gdi_canvas.h"
+
+#include "platform/win32/wide.h"
+
+namespace ui::win32 {
+namespace {
+
+Gdiplus::Color ToGdiplus(TColor c) {
+    return Gdiplus::Color(c.a, c.r, c.g, c.b);
+}
+
+COLORREF ToColorRef(TColor c) {
+    return RGB(c.r, c.g, c.b);
+}
+
+Gdiplus::RectF ToRectF(const TRect& r) {
+    return Gdiplus::RectF(static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
+                          static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height()));
+}
+
+std::vector<Gdiplus::PointF> ToPoints(const std::vector<TPointF>& points) {
+    std::vector<Gdiplus::PointF> out;
+    out.reserve(points.size());
+    for (const TPointF& p : points) {
+        out.emplace_back(p.x, p.y);
+    }
+    return out;
+}
+
+// A rounded rectangle outline for GDI+ (arcs in the four corners).
+void AddRoundRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
+    const float d = std::min(radius * 2, std::min(r.Width, r.Height));
+    if (d <= 0) {
+        path.AddRectangle(r);
+        return;
+    }
+    path.AddArc(r.X, r.Y, d, d, 180, 90);
+    path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
+    path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
+    path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
+    path.CloseFigure();
+}
+
+}  // namespace
+
+HFONT TFontCache::Get(const TFontSpec& spec) {
+    auto key = std::make_tuple(spec.name, spec.heightPx, spec.bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
+        return it->second.Get();
+    }
+    LOGFONTW lf{};
+    // A negative height asks for the character height (without internal leading), the way
+    // "13 px" font sizes are meant.
+    lf.lfHeight = -std::max(1, spec.heightPx);
+    lf.lfWeight = spec.bold ? FW_SEMIBOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    const std::wstring face = platform::win32::Widen(spec.name);
+    wcsncpy_s(lf.lfFaceName, face.c_str(), _TRUNCATE);
+    TFontHandle font(CreateFontIndirectW(&lf));
+    HFONT handle = font.Get();
+    fonts_.emplace(std::move(key), std::move(font));
+    return handle;
+}
+
+TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts)
+    : dc_(dc), fonts_(fonts), graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
+    graphics_->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    SetBkMode(dc_, TRANSPARENT);
+}
+
+TGdiCanvas::~TGdiCanvas() {
+    while (!gdiStates_.empty()) {
+        PopClip();
+    }
+    graphics_.reset();
+}
+
+void TGdiCanvas::FlushShapes() {
+    graphics_->Flush(Gdiplus::FlushIntentionSync);
+}
+
+void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
+    if (color.a == 255) {
+        // Opaque fills go through GDI: exact pixel edges, no anti-aliasing seam.
+        FlushShapes();
+        TBrushHandle brush(CreateSolidBrush(ToColorRef(color)));
+        RECT r{rect.left, rect.top, rect.right, rect.bottom};
+        ::FillRect(dc_, &r, brush.Get());
+        return;
+    }
+    Gdiplus::SolidBrush brush(ToGdiplus(color));
+    graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    graphics_->FillRectangle(&brush, ToRectF(rect));
+}
+
+void TGdiCanvas::FrameRect(const TRect& rect, TColor color, float width) {
+    Gdiplus::Pen pen(ToGdiplus(color), width);
+    pen.SetAlignment(Gdiplus::PenAlignmentInset);
+    graphics_->DrawRectangle(&pen, ToRectF(rect));
+}
+
+void TGdiCanvas::FillRoundRect(const TRect& rect, float radius, TColor color) {
+    Gdiplus::GraphicsPath path;
+    AddRoundRect(path, ToRectF(rect), radius);
+    Gdiplus::SolidBrush brush(ToGdiplus(color));
+    graphics_->FillPath(&brush, &path);
+}
+
+void TGdiCanvas::FillEllipse(const TRect& rect, TColor color) {
+    Gdiplus::SolidBrush brush(ToGdiplus(color));
+    graphics_->FillEllipse(&brush, ToRectF(rect));
+}
+
+void TGdiCanvas::FrameEllipse(const TRect& rect, TColor color, float width) {
+    Gdiplus::Pen pen(ToGdiplus(color), width);
+    Gdiplus::RectF r = ToRectF(rect);
+    r.Inflate(-width / 2, -width / 2);
+    graphics_->DrawEllipse(&pen, r);
+}
+
+void TGdiCanvas::Line(TPointF from, TPointF to, TColor color, float width) {
+    Gdiplus::Pen pen(ToGdiplus(color), width);
+    graphics_->DrawLine(&pen, from.x, from.y, to.x, to.y);
+}
+
+void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, float width) {
+    if (points.size() < 2) {
+        return;
+    }
+    Gdiplus::Pen pen(ToGdiplus(color), width);
+    pen.SetLineJoin(Gdiplus::LineJoinRound);
+    const auto pts = ToPoints(points);
+    graphics_->DrawLines(&pen, pts.data(), static_cast<INT>(pts.size()));
+}
+
+void TGdiCanvas::FillPolygon(const std::vector<TPointF>& points, TColor color) {
+    if (points.size() < 3) {
+        return;
+    }
+    Gdiplus::SolidBrush brush(ToGdiplus(color));
+    const auto pts = ToPoints(points);
+    graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
+}
+
+void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
+    if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    // The brush rectangle is one pixel taller than the fill so the last row gets the bottom
+    // colour and GDI+ does not wrap the gradient around at the edge.
+    const Gdiplus::RectF r = ToRectF(rect);
+    Gdiplus::RectF brushRect(r.X, r.Y - 1, r.Width, r.Height + 2);
+    Gdiplus::LinearGradientBrush brush(brushRect, ToGdiplus(top), ToGdiplus(bottom),
+                                       Gdiplus::LinearGradientModeVertical);
+    graphics_->FillRectangle(&brush, r);
+}
+
+void TGdiCanvas::Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
+                      TTextVAlign valign, bool wrap) {
+    if (utf8.empty() || rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    FlushShapes();
+    const std::wstring text = platform::win32::Widen(utf8);
+    TSelectedObject selected(dc_, fonts_.Get(font));
+    SetTextColor(dc_, ToColorRef(font.color));
+    SetBkMode(dc_, TRANSPARENT);
+    UINT format = DT_NOPREFIX;
+    format |= align == TTextAlign::Center ? DT_CENTER : align == TTextAlign::Right ? DT_RIGHT : DT_LEFT;
+    RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    if (wrap) {
+        // DrawTextW centres only single lines vertically: measure the wrapped block and place it.
+        format |= DT_WORDBREAK;
+        RECT measure = r;
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &measure, format | DT_CALCRECT);
+        const int h = measure.bottom - measure.top;
+        if (valign == TTextVAlign::Center) {
+            r.top += (rect.Height() - h) / 2;
+        } else if (valign == TTextVAlign::Bottom) {
+            r.top = rect.bottom - h;
+        }
+        r.top = std::max(r.top, static_cast<LONG>(rect.top));
+    } else {
+        format |= DT_SINGLELINE;
+        format |= valign == TTextVAlign::Center   ? DT_VCENTER
+                  : valign == TTextVAlign::Bottom ? DT_BOTTOM
+                                                  : DT_TOP;
+    }
+    // Clip to the rectangle like the other drawing does (DrawTextW alone would spill over).
+    const int saved = SaveDC(dc_);
+    IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
+    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r, format);
+    RestoreDC(dc_, saved);
+}
+
+void TGdiCanvas::MeasureText(std::string_view utf8, const TFontSpec& font, int& width, int& height) {
+    TSelectedObject selected(dc_, fonts_.Get(font));
+    const std::wstring text = platform::win32::Widen(utf8.empty() ? std::string_view(" ") : utf8);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    width = utf8.empty() ? 0 : r.right - r.left;
+    height = r.bottom - r.top;
+}
+
+void TGdiCanvas::PushClip(const TRect& rect) {
+    FlushShapes();
+    gdiStates_.push_back(SaveDC(dc_));
+    IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
+    gdiplusStates_.push_back(graphics_->Save());
+    graphics_->SetClip(Gdiplus::Rect(rect.left, rect.top, rect.Width(), rect.Height()),
+                       Gdiplus::CombineModeIntersect);
+}
+
+void TGdiCanvas::PopClip() {
+    if (gdiStates_.empty()) {
+        return;
+    }
+    FlushShapes();
+    graphics_->Restore(gdiplusStates_.back());
+    gdiplusStates_.pop_back();
+    RestoreDC(dc_, gdiStates_.back());
+    gdiStates_.pop_back();
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,355 @@
+#include "ui/win32/host_window.h"
+
+#include <windowsx.h>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/win32/wide.h"
+#include "ui/win32/automation_server.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/window_services.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuillonMainWindow";
+constexpr UINT_PTR kHintTimer = 1;
+constexpr UINT kHintDelayMs = 500;
+
+// Errors that escape a handler end up here instead of tearing the process down.
+void ReportHandlerError(HWND owner, const char* what) {
+    const std::wstring text = platform::win32::Widen(what && *what ? what : "Unknown error");
+    MessageBoxW(owner, text.c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
+    : client_(client), options_(std::move(options)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(GetModuleHandleW(nullptr), kClassName, &wc)) {
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &TWin32Window::WindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+        wc.lpszClassName = kClassName;
+        RegisterClassExW(&wc);
+    }
+    const std::wstring title = platform::win32::Widen(options_.title);
+    // WS_SYSMENU and WS_MINIMIZEBOX keep the borderless window on the taskbar and minimisable.
+    window_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, title.c_str(),
+                              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, options_.designWidth,
+                              options_.designHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!window_) {
+        throw std::runtime_error("The main window could not be created.");
+    }
+    dpi_ = WindowDpi(window_);
+    CenterOnWorkArea();
+    hint_ = std::make_unique<THintWindow>(window_);
+}
+
+TWin32Window::~TWin32Window() {
+    hint_.reset();
+    if (window_) {
+        DestroyWindow(window_);
+    }
+}
+
+void TWin32Window::CenterOnWorkArea() {
+    const int w = ScaleByDpi(options_.designWidth, dpi_);
+    const int h = ScaleByDpi(options_.designHeight, dpi_);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    RECT work{0, 0, w, h};
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &mi)) {
+        work = mi.rcWork;
+    }
+    const int x = work.left + (work.right - work.left - w) / 2;
+    const int y = work.top + std::max<int>(0, (work.bottom - work.top - h) / 2);
+    SetWindowPos(window_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Window::Show(int showCommand) {
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+}
+
+void TWin32Window::Invalidate() {
+    if (window_) {
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+void TWin32Window::Invalidate(const TRect& clientRect) {
+    if (window_) {
+        const RECT r{clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
+        InvalidateRect(window_, &r, FALSE);
+    }
+}
+
+bool TWin32Window::SetClipboardText(std::string_view utf8) {
+    return PutClipboardText(window_, utf8);
+}
+
+void TWin32Window::Minimize() {
+    ShowWindow(window_, SW_MINIMIZE);
+}
+
+void TWin32Window::Terminate() {
+    PostQuitMessage(0);
+}
+
+void TWin32Window::StartWindowDrag() {
+    HideHint();
+    ReleaseCapture();
+    SendMessageW(window_, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE | HTCAPTION: move by caption
+}
+
+void TWin32Window::ProcessPendingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Leave the quit for the main loop, which owns the program's end.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int TWin32Window::RunMessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+bool TWin32Window::RoundCorners() {
+    if (RequestDwmRoundCorners(window_)) {
+        regionCorners_ = false;
+        return true;
+    }
+    regionCorners_ = true;
+    ApplyRoundRegion(window_);
+    return false;
+}
+
+void TWin32Window::ShowHint(const THintRequest& hint) {
+    if (!hint_) {
+        return;
+    }
+    POINT topLeft{hint.anchor.left, hint.anchor.top}, bottomRight{hint.anchor.right, hint.anchor.bottom};
+    ClientToScreen(window_, &topLeft);
+    ClientToScreen(window_, &bottomRight);
+    hint_->Show(hint.text, RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, hint.back, hint.font,
+                dpi_);
+}
+
+void TWin32Window::HideHint() {
+    KillTimer(window_, kHintTimer);
+    pendingHint_.reset();
+    if (hint_) {
+        hint_->Hide();
+    }
+}
+
+void TWin32Window::PaintInto(HDC dc, int width, int height) {
+    TGdiCanvas canvas(dc, fonts_);
+    canvas.FillRect(TRect{0, 0, width, height}, options_.background);
+    client_.Paint(canvas, dpi_);
+}
+
+void TWin32Window::OnPaint() {
+    TPaintDC paint(window_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right <= 0 || client.bottom <= 0) {
+        return;
+    }
+    if (!buffer_.Valid() || buffer_.Width() != client.right || buffer_.Height() != client.bottom) {
+        buffer_ = TOffscreenBitmap(paint.Get(), client.right, client.bottom);
+    }
+    if (!buffer_.Valid()) {
+        return;
+    }
+    PaintInto(buffer_.DC(), client.right, client.bottom);
+    const RECT& dirty = paint.Dirty();
+    BitBlt(paint.Get(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
+           buffer_.DC(), dirty.left, dirty.top, SRCCOPY);
+}
+
+bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    TWindowDC screen(window_);
+    TOffscreenBitmap bitmap(screen.Get(), client.right, client.bottom);
+    if (!bitmap.Valid()) {
+        return false;
+    }
+    PaintInto(bitmap.DC(), client.right, client.bottom);
+    GdiFlush();
+    return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));
+}
+
+void TWin32Window::OnMouseMove(int x, int y) {
+    if (!tracking_) {
+        TRACKMOUSEEVENT tme{};
+        tme.cbSize = sizeof tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = window_;
+        tracking_ = TrackMouseEvent(&tme) != FALSE;
+    }
+    if (x == lastMouse_.x && y == lastMouse_.y) {
+        return;  // Windows repeats WM_MOUSEMOVE without movement (after clicks, hint popups)
+    }
+    lastMouse_ = POINT{x, y};
+    client_.MouseMove(x, y);
+
+    // A hint appears after the mouse rests on the same control for a moment.
+    const auto hint = buttonDown_ ? std::nullopt : client_.HintAt(x, y);
+    if (!hint) {
+        HideHint();
+        return;
+    }
+    if (pendingHint_ && hint->text == pendingHint_->text && hint->anchor == pendingHint_->anchor) {
+        return;
+    }
+    if (hint_) {
+        hint_->Hide();
+    }
+    pendingHint_ = hint;
+    SetTimer(window_, kHintTimer, kHintDelayMs, nullptr);
+}
+
+void TWin32Window::OnDpiChanged(int dpi, const RECT& suggested) {
+    dpi_ = DpiOverride().value_or(dpi);
+    HideHint();
+    // The suggested rectangle keeps the window where the user put it; its size follows our
+    // design size rather than the old size scaled, so rounding never accumulates.
+    const int w = ScaleByDpi(options_.designWidth, dpi_);
+    const int h = ScaleByDpi(options_.designHeight, dpi_);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    client_.DpiChanged(dpi_);
+    Invalidate();
+}
+
+LRESULT CALLBACK TWin32Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<TWin32Window*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // The boundary of every event handler: an exception is shown, never lets the program crash.
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& e) {
+        ReportHandlerError(window, e.what());
+    } catch (...) {
+        ReportHandlerError(window, nullptr);
+    }
+    return 0;
+}
+
+LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // everything is painted from the buffer
+        case WM_PAINT:
+            OnPaint();
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            tracking_ = false;
+            lastMouse_ = POINT{-1, -1};
+            HideHint();
+            if (!buttonDown_) {
+                client_.MouseLeave();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            HideHint();
+            SetCapture(window_);
+            buttonDown_ = true;
+            client_.MouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            if (buttonDown_) {
+                buttonDown_ = false;
+                ReleaseCapture();
+                client_.MouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            // Lost the mouse while a button was down (window drag, another window): no click.
+            if (buttonDown_ && reinterpret_cast<HWND>(lParam) != window_) {
+                buttonDown_ = false;
+                lastMouse_ = POINT{-1, -1};
+                client_.MouseLeave();
+            }
+            return 0;
+        case WM_TIMER:
+            if (wParam == kHintTimer) {
+                KillTimer(window_, kHintTimer);
+                if (pendingHint_) {
+                    ShowHint(*pendingHint_);
+                }
+                return 0;
+            }
+            break;
+        case WM_SIZE:
+            buffer_ = TOffscreenBitmap();
+            if (regionCorners_ && wParam != SIZE_MINIMIZED) {
+                ApplyRoundRegion(window_);
+            }
+            Invalidate();
+            return 0;
+        case WM_ACTIVATEAPP:
+            if (!wParam) {
+                HideHint();
+            }
+            break;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_CLOSE:
+            HideHint();
+            client_.CloseRequested();
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            KillTimer(window_, kHintTimer);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND window = std::exchange(window_, nullptr);
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        case kAutomationMessage:
+            TAutomationServer::Answer(lParam, [this](const automation::TRequest& request) {
+                return automationHandler_ ? automationHandler_(request)
+                                          : automation::ErrorAnswer("automation is not ready");
+            });
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,128 @@
+// Starts the real program and drives its window through the automation pipe: page navigation,
+// button states, caption colours, a screenshot, and an orderly end.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "ui/win32/automation_client.h"
+#include "ui/win32/kernel_handle.h"
+
+namespace {
+
+using ui::automation::TItem;
+using ui::win32::SendAutomationRequest;
+using ui::win32::TKernelHandle;
+
+constexpr unsigned kStartTimeoutMs = 60000;
+constexpr unsigned kRequestTimeoutMs = 30000;
+
+class ProgramWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pipe_ = L"\\\\.\\pipe\\quillon-gui-test-" + std::to_wstring(GetCurrentProcessId());
+        // The child inherits the variable; it is taken back right after the start.
+        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
+        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        const BOOL started = CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
+                                            FALSE, 0, nullptr, L"..\\bin", &si, &pi);
+        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
+        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << GetLastError();
+        process_ = TKernelHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+
+    void TearDown() override {
+        if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.Get(), 1);  // a test that failed half-way leaves no window behind
+            WaitForSingleObject(process_.Get(), 5000);
+        }
+    }
+
+    ui::automation::TAnswer Ask(const std::string& request, unsigned timeoutMs = kRequestTimeoutMs) {
+        const auto reply = SendAutomationRequest(pipe_, request, timeoutMs);
+        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
+        return reply.answer;
+    }
+
+    std::map<std::string, TItem> List() {
+        const auto answer = Ask("list");
+        EXPECT_TRUE(answer.ok) << answer.payload;
+        std::map<std::string, TItem> byName;
+        for (auto& item : ui::automation::ParseList(answer.payload)) {
+            byName[item.name] = item;
+        }
+        return byName;
+    }
+
+    std::wstring pipe_;
+    TKernelHandle process_;
+};
+
+TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+
+    const std::map<std::string, std::string> pageOf = {
+        {"RzBmpButtonCPU", "RzPanelCPU"},       {"RzBmpButtonRAM", "RzPanelRAM"},
+        {"RzBmpButtonDrives", "RzPanelDrives"}, {"RzBmpButtonGPU", "RzPanelGPU"},
+        {"RzBmpButtonSystem", "RzPanelSystem"},
+    };
+    const char* order[] = {"RzBmpButtonCPU", "RzBmpButtonRAM", "RzBmpButtonDrives", "RzBmpButtonGPU",
+                           "RzBmpButtonSystem"};
+    for (const char* button : order) {
+        SCOPED_TRACE(button);
+        const auto click = Ask(std::string("click ") + button);
+        ASSERT_TRUE(click.ok) << click.payload;
+        auto items = List();
+        for (const auto& [otherButton, panel] : pageOf) {
+            ASSERT_TRUE(items.count(otherButton) && items.count(panel)) << otherButton << " / " << panel;
+            const bool current = otherButton == button;
+            EXPECT_EQ(items[panel].visible, current) << panel;
+            ASSERT_TRUE(items[otherButton].down.has_value());
+            EXPECT_EQ(*items[otherButton].down, current) << otherButton;
+            EXPECT_EQ(items[otherButton].color, current ? 0x373E4Eu : 0xFFFFFFu) << otherButton;
+        }
+        EXPECT_FALSE(items["RzPanelWait"].visible);
+    }
+
+    // The window is 960 x 720 design pixels; under Wine here the display runs at 96 DPI.
+    auto items = List();
+    EXPECT_EQ(items["FormMain"].width, 960);
+    EXPECT_EQ(items["FormMain"].height, 720);
+
+    wchar_t shot[MAX_PATH];
+    GetFullPathNameW(L"..\\quillon-gui-test.png", MAX_PATH, shot, nullptr);
+    DeleteFileW(shot);
+    char shotUtf8[MAX_PATH * 3];
+    WideCharToMultiByte(CP_UTF8, 0, shot, -1, shotUtf8, sizeof shotUtf8, nullptr, nullptr);
+    const auto screenshot = Ask(std::string("screenshot ") + shotUtf8);
+    EXPECT_TRUE(screenshot.ok) << screenshot.payload;
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    ASSERT_TRUE(GetFileAttributesExW(shot, GetFileExInfoStandard, &info));
+    EXPECT_GT(info.nFileSizeLow, 1000u);
+
+    EXPECT_TRUE(Ask("quit").ok);
+    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0) << "the window did not close";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process_.Get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST_F(ProgramWindow, UnknownNamesAndRequestsAreRefusedWithoutHarm) {
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    EXPECT_FALSE(Ask("click NoSuchButton").ok);
+    EXPECT_FALSE(Ask("wait-visible RzPanelCPU 300").ok) << "the CPU page is not open";
+    EXPECT_FALSE(Ask("dance").ok);
+    EXPECT_TRUE(Ask("list").ok) << "the program still answers";
+    EXPECT_TRUE(Ask("quit").ok);
+    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0);
+}
+
+}  // namespace
