@@ -1,0 +1,222 @@
+#include "inventory/system_info.h"
+
+#include "core/text.h"
+
+namespace inventory {
+
+namespace {
+
+constexpr std::array<TScanObject, kScanObjectCount> kCreationOrder{
+    soCPU,
+    soMemory,
+    soDevices,
+    soOS,
+    soDisk,
+    soMachine,
+    soStorage,
+    soUSB,
+    soUSBHistory,
+    soNetwork,
+    soNetCreds,
+    soDisplay,
+    soMonitor,
+    soMedia,
+    soEngines,
+    soAPM,
+    soPrinters,
+    soSoftware,
+    soStartup,
+    soProcesses,
+    soMSProduct,
+    soBT,
+    soEventLog,
+    soAD,
+    soSecurity,
+    soWIFI,
+    soWLANC,
+    soFirewall,
+    soMicrosoftUpdateSession,
+    soBitLocker,
+};
+
+constexpr std::array<TScanObject, kScanObjectCount> kRefreshOrder{
+    soUSB,       soUSBHistory, soDevices,  soStorage, soEngines,  soCPU,       soMemory,
+    soOS,        soMachine,    soSoftware, soNetwork, soNetCreds, soDisplay,   soMonitor,
+    soMedia,     soAPM,        soPrinters, soStartup, soDisk,     soMSProduct, soBT,
+    soEventLog,  soAD,         soSecurity, soWIFI,    soWLANC,    soFirewall,  soMicrosoftUpdateSession,
+    soBitLocker, soProcesses,
+};
+
+constexpr std::array<TScanObject, kScanObjectCount> kClearOrder{
+    soMachine,
+    soMemory,
+    soOS,
+    soCPU,
+    soDisplay,
+    soMonitor,
+    soAPM,
+    soMedia,
+    soNetwork,
+    soNetCreds,
+    soDevices,
+    soStorage,
+    soUSB,
+    soUSBHistory,
+    soEngines,
+    soDisk,
+    soPrinters,
+    soSoftware,
+    soStartup,
+    soProcesses,
+    soMSProduct,
+    soBT,
+    soEventLog,
+    soAD,
+    soSecurity,
+    soWIFI,
+    soWLANC,
+    soFirewall,
+    soMicrosoftUpdateSession,
+    soBitLocker,
+};
+
+// Each order must name every area exactly once.
+constexpr bool IsPermutation(const std::array<TScanObject, kScanObjectCount>& order) {
+    TScanObjects seen;
+    for (TScanObject area : order) {
+        if (seen.Contains(area)) {
+            return false;
+        }
+        seen.Add(area);
+    }
+    return seen == kAllScanObjects;
+}
+static_assert(IsPermutation(kCreationOrder));
+static_assert(IsPermutation(kRefreshOrder));
+static_assert(IsPermutation(kClearOrder));
+
+TOrdex_Component* CreateCollector(TScanObject area, core::TComponent* owner,
+                                  const platform::Platform& platform) {
+    switch (area) {
+        case soCPU:
+            return new TOrdex_CPU(owner, platform);
+        case soMachine:
+            return new TOrdex_Machine(owner, platform);
+        case soDevices:
+            return new TOrdex_Devices(owner, platform);
+        case soDisplay:
+            return new TOrdex_Display(owner, platform);
+        case soMonitor:
+            return new TOrdex_Monitor(owner, platform);
+        case soNetwork:
+            return new TOrdex_Network(owner, platform);
+        case soMedia:
+            return new TOrdex_Media(owner, platform);
+        case soMemory:
+            return new TOrdex_Memory(owner, platform);
+        case soStorage:
+            return new TOrdex_Storage(owner, platform);
+        case soUSB:
+            return new TOrdex_USB(owner, platform);
+        case soEngines:
+            return new TOrdex_Engines(owner, platform);
+        case soAPM:
+            return new TOrdex_APM(owner, platform);
+        case soDisk:
+            return new TOrdex_Disk(owner, platform);
+        case soOS:
+            return new TOrdex_OperatingSystem(owner, platform);
+        case soPrinters:
+            return new TOrdex_Printers(owner, platform);
+        case soSoftware:
+            return new TOrdex_Software(owner, platform);
+        case soStartup:
+            return new TOrdex_Startup(owner, platform);
+        case soProcesses:
+            return new TOrdex_ProcessList(owner, platform);
+        case soMSProduct:
+            return new TOrdex_MSProduct(owner, platform);
+        case soBT:
+            return new TOrdex_BT(owner, platform);
+        case soEventLog:
+            return new TOrdex_EventLog(owner, platform);
+        case soAD:
+            return new TOrdex_AD(owner, platform);
+        case soSecurity:
+            return new TOrdex_Security(owner, platform);
+        case soWIFI:
+            return new TOrdex_WiFi(owner, platform);
+        case soNetCreds:
+            return new TOrdex_NetCreds(owner, platform);
+        case soUSBHistory:
+            return new TOrdex_USBHistory(owner, platform);
+        case soWLANC:
+            return new TOrdex_WLANC(owner, platform);
+        case soFirewall:
+            return new TOrdex_Firewall(owner, platform);
+        case soMicrosoftUpdateSession:
+            return new TOrdex_MUS(owner, platform);
+        case soBitLocker:
+            return new TOrdex_BitLocker(owner, platform);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TOrdex_SystemInfo::TOrdex_SystemInfo(core::TComponent* owner, const platform::Platform& platform)
+    : TOrdex_Component(owner, platform) {
+    // The collectors are owned components: should one constructor throw, the owner frees the rest.
+    for (TScanObject area : kCreationOrder) {
+        TOrdex_Component* collector = CreateCollector(area, this, platform);
+        collector->SetName(std::string(ScanObjectInfoOf(area).componentName));
+        collectors_[area] = collector;
+    }
+}
+
+std::optional<std::string> TOrdex_SystemInfo::GetStringProperty(std::string_view property) const {
+    if (core::SameText(property, "FileName")) {
+        return fileName_;
+    }
+    return TOrdex_Component::GetStringProperty(property);
+}
+
+bool TOrdex_SystemInfo::SetStringProperty(std::string_view property, std::string_view value) {
+    if (core::SameText(property, "FileName")) {
+        fileName_ = std::string(value);
+        return true;
+    }
+    return TOrdex_Component::SetStringProperty(property, value);
+}
+
+void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
+    TOrdex_Component::RefreshData(scanObjects);
+    scanObjects_ = scanObjects;
+    for (TScanObject area : kRefreshOrder) {
+        if (!scanObjects.Contains(area)) {
+            continue;
+        }
+        if (area == soNetCreds) {
+            // This area may fail on machines without a credential store; its errors must not stop the rest.
+            try {
+                Collector(area)->RefreshData(kAllScanObjects);
+            } catch (...) {
+            }
+            continue;
+        }
+        Collector(area)->RefreshData(kAllScanObjects);
+        if (area == soDisk) {
+            Disk()->SetDrive(DriveOfPath(Platform().environment->WindowsDirectory()));
+        }
+    }
+    SetLiveData(true);
+    refreshed_ = true;
+}
+
+void TOrdex_SystemInfo::Clear() {
+    for (TScanObject area : kClearOrder) {
+        Collector(area)->Clear();
+    }
+}
+
+}  // namespace inventory

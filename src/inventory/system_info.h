@@ -1,0 +1,87 @@
+#pragma once
+// The aggregate: owns one collector per area and refreshes the areas a caller names.
+#include <array>
+#include <string>
+
+#include "inventory/cpu.h"
+#include "inventory/disk.h"
+#include "inventory/display.h"
+#include "inventory/machine.h"
+#include "inventory/memory.h"
+#include "inventory/operating_system.h"
+#include "inventory/ordex_component.h"
+#include "inventory/storage.h"
+#include "inventory/unrequested_areas.h"
+
+namespace inventory {
+
+class TOrdex_SystemInfo : public TOrdex_Component {
+  public:
+    TOrdex_SystemInfo(core::TComponent* owner, const platform::Platform& platform);
+
+    std::string ClassName() const override { return "TOrdex_SystemInfo"; }
+    std::optional<std::string> GetStringProperty(std::string_view property) const override;
+    bool SetStringProperty(std::string_view property, std::string_view value) override;
+
+    // Refreshes each named area, in a fixed order whatever the caller's set, passing the full set
+    // down. Areas not named keep what an earlier call gathered. An error from any area except the
+    // network credentials ends the refresh and reaches the caller.
+    void RefreshData(TScanObjects scanObjects) override;
+    void Clear() override;
+
+    // The collector of an area; never null.
+    TOrdex_Component* Collector(TScanObject area) const { return collectors_[area]; }
+
+    TOrdex_CPU* CPU() const { return As<TOrdex_CPU>(soCPU); }
+    TOrdex_Machine* Machine() const { return As<TOrdex_Machine>(soMachine); }
+    TOrdex_Devices* Devices() const { return As<TOrdex_Devices>(soDevices); }
+    TOrdex_Display* Display() const { return As<TOrdex_Display>(soDisplay); }
+    TOrdex_Monitor* Monitor() const { return As<TOrdex_Monitor>(soMonitor); }
+    TOrdex_Network* Network() const { return As<TOrdex_Network>(soNetwork); }
+    TOrdex_Media* Media() const { return As<TOrdex_Media>(soMedia); }
+    TOrdex_Memory* Memory() const { return As<TOrdex_Memory>(soMemory); }
+    TOrdex_Storage* Storage() const { return As<TOrdex_Storage>(soStorage); }
+    TOrdex_USB* USB() const { return As<TOrdex_USB>(soUSB); }
+    TOrdex_Engines* Engines() const { return As<TOrdex_Engines>(soEngines); }
+    TOrdex_APM* APM() const { return As<TOrdex_APM>(soAPM); }
+    TOrdex_Disk* Disk() const { return As<TOrdex_Disk>(soDisk); }
+    TOrdex_OperatingSystem* OS() const { return As<TOrdex_OperatingSystem>(soOS); }
+    TOrdex_Printers* Printers() const { return As<TOrdex_Printers>(soPrinters); }
+    TOrdex_Software* Software() const { return As<TOrdex_Software>(soSoftware); }
+    TOrdex_Startup* Startup() const { return As<TOrdex_Startup>(soStartup); }
+    TOrdex_ProcessList* ProcessList() const { return As<TOrdex_ProcessList>(soProcesses); }
+    TOrdex_MSProduct* MSProduct() const { return As<TOrdex_MSProduct>(soMSProduct); }
+    TOrdex_BT* Bluetooth() const { return As<TOrdex_BT>(soBT); }
+    TOrdex_EventLog* EventLog() const { return As<TOrdex_EventLog>(soEventLog); }
+    TOrdex_AD* ActiveDirectory() const { return As<TOrdex_AD>(soAD); }
+    TOrdex_Security* Security() const { return As<TOrdex_Security>(soSecurity); }
+    TOrdex_WiFi* WIFI() const { return As<TOrdex_WiFi>(soWIFI); }
+    TOrdex_NetCreds* NetworkCredentials() const { return As<TOrdex_NetCreds>(soNetCreds); }
+    TOrdex_USBHistory* USBHistory() const { return As<TOrdex_USBHistory>(soUSBHistory); }
+    TOrdex_WLANC* WiFiKnownNetworks() const { return As<TOrdex_WLANC>(soWLANC); }
+    TOrdex_Firewall* Firewall() const { return As<TOrdex_Firewall>(soFirewall); }
+    TOrdex_MUS* MicrosoftUpdateSession() const { return As<TOrdex_MUS>(soMicrosoftUpdateSession); }
+    TOrdex_BitLocker* BitLocker() const { return As<TOrdex_BitLocker>(soBitLocker); }
+
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(std::string value) { fileName_ = std::move(value); }
+    const std::string& Debug() const { return debug_; }
+    // The set the last RefreshData was called with.
+    TScanObjects ScanObjects() const { return scanObjects_; }
+    // False until the first RefreshData has completed.
+    bool Refreshed() const { return refreshed_; }
+
+  private:
+    template <typename T>
+    T* As(TScanObject area) const {
+        return static_cast<T*>(collectors_[area]);
+    }
+
+    std::array<TOrdex_Component*, kScanObjectCount> collectors_{};
+    std::string fileName_;
+    std::string debug_;
+    TScanObjects scanObjects_;
+    bool refreshed_ = false;
+};
+
+}  // namespace inventory
