@@ -5,6 +5,12 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> maps LookupAccountSid to LookupAccountSidW; undo that so the member keeps one name
+// in every translation unit (Win32 code calls LookupAccountSidW by its full name).
+#ifdef LookupAccountSid
+#undef LookupAccountSid
+#endif
+
 namespace platform {
 
 struct AccountName {
@@ -13,11 +19,11 @@ struct AccountName {
 };
 
 class IEnvironment {
-public:
+  public:
     virtual ~IEnvironment() = default;
 
-    virtual std::string UserName() const = 0;      // GetUserNameW
-    virtual std::string ComputerName() const = 0;  // NetBIOS name, GetComputerNameW
+    virtual std::string UserName() const = 0;       // GetUserNameW
+    virtual std::string ComputerName() const = 0;   // NetBIOS name, GetComputerNameW
     virtual std::string MachineDomain() const = 0;  // domain or workgroup the machine belongs to
     virtual std::optional<std::string> GetVariable(std::string_view name) const = 0;
     virtual std::string WindowsDirectory() const = 0;  // GetWindowsDirectoryW, e.g. "C:\Windows"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/wildcard.h"
+
 namespace platform::fake {
 namespace {
 
@@ -20,7 +22,7 @@ TEST(Wildcard, Patterns) {
         {".ini", "*.ini", true},     {"report", "rep*t", true}, {"repo", "rep*t", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+        EXPECT_EQ(platform::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
     }
 }
 

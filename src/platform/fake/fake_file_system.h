@@ -11,10 +11,6 @@
 
 namespace platform::fake {
 
-// Windows-style wildcard match of a file name: '*' any run, '?' one character, no case;
-// "*.*" matches every name.
-bool MatchesWildcard(std::string_view name, std::string_view pattern);
-
 class FakeFileSystem : public IFileSystem {
   public:
     std::map<int, std::string> specialFolders;  // CSIDL -> folder without trailing backslash

@@ -15,9 +15,12 @@ inline std::wstring Widen(std::string_view utf8) {
 }
 
 inline std::string Narrow(std::wstring_view wide) {
-    return core::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+    return core::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
-inline std::string Narrow(const wchar_t* wide) { return wide ? Narrow(std::wstring_view(wide)) : std::string(); }
+inline std::string Narrow(const wchar_t* wide) {
+    return wide ? Narrow(std::wstring_view(wide)) : std::string();
+}
 
 }  // namespace platform::win32

@@ -1,0 +1,32 @@
+#pragma once
+// The real machine: one of each Win32 implementation, handed out as a Platform bundle.
+// Construct it on the main thread (the dispatcher's window belongs to that thread).
+#include "platform/platform.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_dispatcher.h"
+#include "platform/win32/win32_environment.h"
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_modules.h"
+#include "platform/win32/win32_network.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_system_control.h"
+
+namespace platform::win32 {
+
+class Win32Platform {
+  public:
+    Win32Registry registry;
+    Win32Environment environment;
+    Win32ModuleLoader modules;
+    Win32Clock clock;
+    Win32SystemControl system;
+    Win32Network network;
+    Win32Dispatcher dispatcher;
+    Win32FileSystem files;
+
+    platform::Platform Get() {
+        return {&registry, &environment, &modules, &clock, &system, &network, &dispatcher, &files};
+    }
+};
+
+}  // namespace platform::win32
