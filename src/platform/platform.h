@@ -7,8 +7,11 @@
 #include "platform/file_system.h"
 #include "platform/modules.h"
 #include "platform/network.h"
+#include "platform/os_info.h"
 #include "platform/registry.h"
 #include "platform/system_control.h"
+#include "platform/wmi.h"
+#include "platform/automation.h"
 
 namespace platform {
 
@@ -21,6 +24,10 @@ struct Platform {
     INetwork* network = nullptr;
     IDispatcher* dispatcher = nullptr;
     IFileSystem* files = nullptr;
+    // Used by the operating-system inventory; optional for everything else.
+    IOsInfo* os = nullptr;
+    IWmi* wmi = nullptr;
+    IAutomation* automation = nullptr;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_info.h"
+
 namespace inventory {
 
 enum TOSVersion : std::uint8_t {
@@ -64,18 +66,7 @@ struct TNTSuites {
 
 enum TThemeMode : std::uint8_t { tmLight, tmDark };
 
-// The extended version record (OSVERSIONINFOEXW) in portable form.
-struct OsVersionRecord {
-    std::uint32_t major = 0;
-    std::uint32_t minor = 0;
-    std::uint32_t build = 0;
-    std::uint32_t platformId = 0;
-    std::string csd;  // service-pack text
-    std::uint16_t servicePackMajor = 0;
-    std::uint16_t servicePackMinor = 0;
-    std::uint16_t suiteMask = 0;
-    std::uint8_t productType = 0;  // 1 workstation, 2 domain controller, 3 server
-};
+using OsVersionRecord = platform::OsVersionRecord;
 
 struct TUpdateRecord {
     std::string ID, InstallDate, InstalledBy, Description, SPInEffect, Comment;

@@ -2,14 +2,17 @@
 // The real machine: one of each Win32 implementation, handed out as a Platform bundle.
 // Construct it on the main thread (the dispatcher's window belongs to that thread).
 #include "platform/platform.h"
+#include "platform/win32/win32_automation.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_dispatcher.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
+#include "platform/win32/win32_os_info.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
+#include "platform/win32/win32_wmi.h"
 
 namespace platform::win32 {
 
@@ -23,9 +26,13 @@ class Win32Platform {
     Win32Network network;
     Win32Dispatcher dispatcher;
     Win32FileSystem files;
+    Win32OsInfo os;
+    Win32Wmi wmi;
+    Win32Automation automation;
 
     platform::Platform Get() {
-        return {&registry, &environment, &modules, &clock, &system, &network, &dispatcher, &files};
+        return {&registry,   &environment, &modules, &clock, &system,    &network,
+                &dispatcher, &files,       &os,      &wmi,   &automation};
     }
 };
 
