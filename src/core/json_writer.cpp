@@ -42,13 +42,18 @@ std::string JsonQuote(std::string_view text) {
     return out + "\"";
 }
 
+void JsonWriter::NewLine() {
+    out_ += '\n';
+    out_.append(2 * first_.size(), ' ');
+}
+
 void JsonWriter::Key(std::string_view key) {
     if (!first_.empty()) {
         if (!first_.back()) {
             out_ += ",";
         }
         first_.back() = false;
-        out_ += "\n" + std::string(2 * first_.size(), ' ');
+        NewLine();
         if (!key.empty()) {
             out_ += JsonQuote(key) + ": ";
         }
@@ -65,7 +70,7 @@ void JsonWriter::EndObject() {
     const bool empty = first_.back();
     first_.pop_back();
     if (!empty) {
-        out_ += "\n" + std::string(2 * first_.size(), ' ');
+        NewLine();
     }
     out_ += "}";
     if (first_.empty()) {
@@ -83,7 +88,7 @@ void JsonWriter::EndArray() {
     const bool empty = first_.back();
     first_.pop_back();
     if (!empty) {
-        out_ += "\n" + std::string(2 * first_.size(), ' ');
+        NewLine();
     }
     out_ += "]";
 }

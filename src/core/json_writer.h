@@ -27,6 +27,7 @@ class JsonWriter {
 
   private:
     void Key(std::string_view key);
+    void NewLine();
 
     std::string out_;
     std::vector<bool> first_;  // per open container: nothing written yet

@@ -114,8 +114,11 @@ void TOrdex_OperatingSystem::GetInstalledSuitesStr(std::vector<std::string>& lin
         {"Home Server=%d", suHomeServer},
     };
     for (const auto& [format, suite] : kLines) {
-        std::string line = format;
-        line.replace(line.find("%d"), 2, installedSuites_.Has(suite) ? "1" : "0");
+        const std::string_view f = format;
+        const auto at = f.find("%d");
+        std::string line(f.substr(0, at));
+        line += installedSuites_.Has(suite) ? '1' : '0';
+        line += f.substr(at + 2);
         lines.push_back(std::move(line));
     }
 }

@@ -40,7 +40,10 @@ std::string NormalPath(std::string_view path) {
     std::string out;
     for (const auto& part : core::Split(path, '\\')) {
         if (!part.empty()) {
-            out += (out.empty() ? "" : "\\") + part;
+            if (!out.empty()) {
+                out += '\\';
+            }
+            out += part;
         }
     }
     return out;

@@ -163,7 +163,10 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
         const fs::path rel = fs::relative(it->path().parent_path(), wmiRoot, ec);
         std::string nameSpace;
         for (const auto& part : rel) {
-            nameSpace += (nameSpace.empty() ? "" : "\\") + part.string();
+            if (!nameSpace.empty()) {
+                nameSpace += '\\';
+            }
+            nameSpace += part.string();
         }
         for (WmiRow& row : ParseWmiRows(ReadWhole(it->path()))) {
             m.wmi.Add(nameSpace, it->path().stem().string(), std::move(row));
