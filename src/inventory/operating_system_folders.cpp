@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "inventory/operating_system.h"
+#include "inventory/os/os_folders.h"
 
 namespace inventory {
 namespace {
@@ -129,6 +130,14 @@ std::string Line(std::string_view key, std::string_view path) {
 }
 
 }  // namespace
+
+std::vector<int> FolderCsidls() {
+    std::vector<int> out;
+    for (const auto& f : kCsidlFolders) {
+        out.push_back(f.csidl);
+    }
+    return out;
+}
 
 void TOrdex_OperatingSystem::ReadFolders() {
     const auto& reg = *Platform().registry;

@@ -107,8 +107,8 @@ std::string AutomationKey(std::string_view progId, const std::vector<std::string
     return std::string(progId) + "|" + core::Join(path, ".");
 }
 
-std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env,
-                         const std::map<std::string, double>& dates) {
+std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env, const IFileSystem* files,
+                         const std::vector<int>& csidls, const std::map<std::string, double>& dates) {
     std::string out;
     const auto n = [&](std::string_view key, std::uint64_t value) { Line(out, key, std::to_string(value)); };
     if (const auto v = os.ExtendedVersion()) {
@@ -146,6 +146,9 @@ std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env,
     }
     Line(out, "userName", env.UserName());
     Line(out, "computerName", env.ComputerName());
+    if (const auto session = env.ProcessSessionId(env.CurrentProcessId())) {
+        n("sessionId", *session);
+    }
     Line(out, "processUserSid", os.ProcessUserSid());
     n("langId", os.SystemDefaultLangId());
     if (const auto ci = os.CodeIntegrityOptions()) {
@@ -162,6 +165,14 @@ std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env,
     }
     if (const auto f = os.KnownFolderPath(KnownFolder::ProgramFilesX86)) {
         Line(out, "knownFolder.ProgramFilesX86", *f);
+    }
+    for (const std::string& entry : os.EnvironmentStrings()) {
+        Line(out, "environment", entry);
+    }
+    for (int csidl : csidls) {
+        if (const auto f = files ? files->SpecialFolder(csidl) : std::nullopt) {
+            Line(out, "specialFolder." + std::to_string(csidl), *f);
+        }
     }
     for (const auto& [key, value] : dates) {
         char buf[40];

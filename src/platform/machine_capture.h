@@ -13,6 +13,7 @@
 
 #include "platform/automation.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/os_info.h"
 #include "platform/reg_file.h"
 #include "platform/registry.h"
@@ -27,7 +28,9 @@ std::vector<WmiRow> ParseWmiRows(std::string_view text);
 std::string WmiFilePath(std::string_view nameSpace, std::string_view className);
 
 // "key=value" lines of everything the operating-system inventory asks of IOsInfo and IEnvironment.
-std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& environment,
+// Shell folders are written for the CSIDL numbers in `csidls`.
+std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& environment, const IFileSystem* files,
+                         const std::vector<int>& csidls,
                          const std::map<std::string, double>& automationDates);
 
 // Registry reads pass through to the inner registry; every key touched is remembered.

@@ -12,6 +12,7 @@
 
 #include "core/json_writer.h"
 #include "inventory/operating_system.h"
+#include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/fake/captured_machine.h"
 #include "platform/machine_capture.h"
@@ -131,7 +132,7 @@ int Run(const Options& options) {
         if (p.os) {
             ok = WriteFile(dir / "os.txt",
                            platform::FormatOsInfo(
-                               *p.os, *p.environment,
+                               *p.os, *p.environment, p.files, inventory::FolderCsidls(),
                                automation ? automation->dates : std::map<std::string, double>{})) &&
                  ok;
         }

@@ -71,8 +71,11 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
     original.os.version.suiteMask = 0x110;
     original.os.serverInfo = ServerInfo{"c\\x", 3, 4, 5};
     original.os.metrics[kSmServerR2] = 1;
+    original.os.environment = {"A=1", "B=x\\y"};
+    original.files.specialFolders[26] = "C:\\Users\\x\\AppData";
     original.os.knownFolders[KnownFolder::ProgramFilesX86] = "C:\\Program Files (x86)";
-    const std::string text = FormatOsInfo(original.os, original.environment, {{"P|R.D", 42.5}});
+    const std::string text =
+        FormatOsInfo(original.os, original.environment, &original.files, {26, 5}, {{"P|R.D", 42.5}});
     fake::FakePlatform loaded;
     fake::ApplyOsInfoText(loaded, text);
     EXPECT_EQ(loaded.os.version.suiteMask, 0x110);
@@ -81,6 +84,9 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
     EXPECT_EQ(loaded.os.KnownFolderPath(KnownFolder::ProgramFilesX86), "C:\\Program Files (x86)");
     EXPECT_EQ(loaded.os.FileVersionOf("C:\\Windows\\kernel32.dll")->build, 22621);
     EXPECT_EQ(loaded.automation.dates.at("P|R.D"), 42.5);
+    EXPECT_EQ(loaded.os.environment, original.os.environment);
+    EXPECT_EQ(loaded.files.SpecialFolder(26), "C:\\Users\\x\\AppData");
+    EXPECT_EQ(loaded.files.SpecialFolder(5), std::nullopt);
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ void ApplyOsInfoText(FakePlatform& m, std::string_view text) {
                     f.revision = static_cast<std::uint16_t>(Number(parts[3]).value_or(0));
                     m.os.fileVersions[key.substr(12)] = f;
                 }
+            } else if (key == "sessionId") {
+                if (n) {
+                    m.environment.processSessions[m.environment.processId] = static_cast<std::uint32_t>(*n);
+                }
+            } else if (key == "environment") {
+                m.os.environment.push_back(value);
+            } else if (core::StartsWithText(key, "specialFolder.")) {
+                if (const auto csidl = Number(std::string_view(key).substr(14))) {
+                    m.files.specialFolders[static_cast<int>(*csidl)] = value;
+                }
             } else if (key == "userName")
                 m.environment.userName = value;
             else if (key == "computerName")
