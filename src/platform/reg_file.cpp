@@ -399,7 +399,13 @@ std::optional<RegFile> ParseRegFile(std::string_view bytes) {
 
 std::string WriteRegFile(const RegFile& file) {
     std::string text = std::string(kHeader5) + "\r\n\r\n";
+    const auto hasLineBreak = [](std::string_view t) {
+        return t.find_first_of("\r\n") != std::string_view::npos;
+    };
     for (const RegFileKey& key : file.keys) {
+        if (hasLineBreak(key.path)) {
+            continue;  // the format has no way to write it
+        }
         text += "[";
         if (key.deleted) {
             text += "-";
@@ -410,6 +416,9 @@ std::string WriteRegFile(const RegFile& file) {
         }
         text += "]\r\n";
         for (const RegFileValue& v : key.values) {
+            if (hasLineBreak(v.name)) {
+                continue;
+            }
             text += v.name.empty() ? std::string("@") : Quote(v.name);
             text += "=";
             if (v.deleted) {

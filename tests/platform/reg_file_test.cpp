@@ -89,6 +89,20 @@ TEST(RegFile, LoaderAppliesOrIgnoresDeletions) {
     }
 }
 
+TEST(RegFile, WriterDropsNamesItCannotWrite) {
+    RegFile file;
+    file.keys.push_back({RegRoot::LocalMachine, "A\nB", false, {{"x", false, MakeDword(1)}}});
+    file.keys.push_back({RegRoot::LocalMachine,
+                         "C",
+                         false,
+                         {{"bad\rname", false, MakeDword(1)}, {"ok", false, MakeDword(2)}}});
+    const auto back = ParseRegFile(WriteRegFile(file));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->keys.size(), 1u);
+    ASSERT_EQ(back->keys[0].values.size(), 1u);
+    EXPECT_EQ(back->keys[0].values[0].name, "ok");
+}
+
 TEST(RegFile, WriterRoundTripsEveryType) {
     RegFile file;
     RegFileKey key;
