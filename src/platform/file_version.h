@@ -7,7 +7,7 @@
 namespace platform {
 
 struct FileVersion {
-    std::uint16_t major = 0, minor = 0, release = 0, build = 0;
+    std::uint16_t major = 0, minor = 0, build = 0, revision = 0;  // "2.1.0.3" is 2, 1, 0, 3
     bool operator==(const FileVersion&) const = default;
 };
 

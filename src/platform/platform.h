@@ -9,8 +9,11 @@
 #include "platform/ini_file.h"
 #include "platform/modules.h"
 #include "platform/network.h"
+#include "platform/os_info.h"
 #include "platform/registry.h"
 #include "platform/system_control.h"
+#include "platform/wmi.h"
+#include "platform/automation.h"
 
 namespace platform {
 
@@ -26,6 +29,10 @@ struct Platform {
     // Language files; without one the window reads them through `files` with the portable reader.
     IIniReader* ini = nullptr;
     IFileVersions* versions = nullptr;
+    // Used by the operating-system inventory; optional for everything else.
+    IOsInfo* os = nullptr;
+    IWmi* wmi = nullptr;
+    IAutomation* automation = nullptr;
 };
 
 }  // namespace platform

@@ -142,7 +142,9 @@ TEST_F(SystemInfoTest, FullSetRefreshesInFixedOrder) {
         soEventLog,  soAD,         soSecurity, soWIFI,    soWLANC,    soFirewall,  soMicrosoftUpdateSession,
         soBitLocker, soProcesses};
     EXPECT_EQ(RefreshOrder(info, kAllScanObjects), expected);
-    EXPECT_EQ(network.calls, 31);
+    // Once for the aggregate, once per area, and once for each of the operating-system
+    // collector's four sub-collectors, which refresh with it.
+    EXPECT_EQ(network.calls, 1 + 30 + 4);
     EXPECT_EQ(info.ScanObjects(), kAllScanObjects);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // A whole fake machine: one of each fake, filled in by the test, handed out as a Platform bundle.
+#include "platform/fake/fake_automation.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_environment.h"
 #include "platform/fake/fake_file_system.h"
+#include "platform/fake/fake_file_versions.h"
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
+#include "platform/fake/fake_os_info.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
+#include "platform/fake/fake_wmi.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -22,9 +26,26 @@ class FakePlatform {
     FakeNetwork network;
     FakeDispatcher dispatcher;
     FakeFileSystem files;
+    FakeOsInfo os;
+    FakeWmi wmi;
+    FakeAutomation automation;
+    FakeFileVersions versions;
 
     platform::Platform Get() {
-        return {&registry, &environment, &modules, &clock, &system, &network, &dispatcher, &files};
+        platform::Platform p;
+        p.registry = &registry;
+        p.environment = &environment;
+        p.modules = &modules;
+        p.clock = &clock;
+        p.system = &system;
+        p.network = &network;
+        p.dispatcher = &dispatcher;
+        p.files = &files;
+        p.os = &os;
+        p.wmi = &wmi;
+        p.automation = &automation;
+        p.versions = &versions;
+        return p;
     }
 };
 

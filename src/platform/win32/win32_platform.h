@@ -2,14 +2,19 @@
 // The real machine: one of each Win32 implementation, handed out as a Platform bundle.
 // Construct it on the main thread (the dispatcher's window belongs to that thread).
 #include "platform/platform.h"
+#include "platform/win32/file_versions_win32.h"
+#include "platform/win32/ini_files_win32.h"
+#include "platform/win32/win32_automation.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_dispatcher.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
+#include "platform/win32/win32_os_info.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
+#include "platform/win32/win32_wmi.h"
 
 namespace platform::win32 {
 
@@ -23,9 +28,28 @@ class Win32Platform {
     Win32Network network;
     Win32Dispatcher dispatcher;
     Win32FileSystem files;
+    Win32OsInfo os;
+    Win32Wmi wmi;
+    Win32Automation automation;
+    Win32IniFiles ini;
+    Win32FileVersions versions;
 
     platform::Platform Get() {
-        return {&registry, &environment, &modules, &clock, &system, &network, &dispatcher, &files};
+        platform::Platform p;
+        p.registry = &registry;
+        p.environment = &environment;
+        p.modules = &modules;
+        p.clock = &clock;
+        p.system = &system;
+        p.network = &network;
+        p.dispatcher = &dispatcher;
+        p.files = &files;
+        p.ini = &ini;
+        p.versions = &versions;
+        p.os = &os;
+        p.wmi = &wmi;
+        p.automation = &automation;
+        return p;
     }
 };
 

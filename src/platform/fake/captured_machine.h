@@ -1,0 +1,16 @@
+#pragma once
+// Fills a fake machine from a captured-machine folder (layout in tests/machines/README.md).
+#include <string>
+#include <string_view>
+
+#include "platform/fake/fake_platform.h"
+
+namespace platform::fake {
+
+// Applies the "key=value" lines of os.txt; unknown keys and malformed lines are ignored.
+void ApplyOsInfoText(FakePlatform& machine, std::string_view text);
+
+// Loads registry/*.reg, wmi/**/*.txt and os.txt from the folder; false when the folder is missing.
+bool LoadCapturedMachine(FakePlatform& machine, const std::string& folder);
+
+}  // namespace platform::fake

@@ -1,0 +1,27 @@
+#pragma once
+// Automation properties keyed by "ProgId|Prop1.Prop2".
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/automation.h"
+#include "platform/fake/text_less.h"
+
+namespace platform::fake {
+
+class FakeAutomation : public IAutomation {
+  public:
+    std::map<std::string, double, TextLess> dates;
+
+    static std::string Key(std::string_view progId, const std::vector<std::string>& path) {
+        return std::string(progId) + "|" + core::Join(path, ".");
+    }
+    std::optional<double> ReadDateProperty(std::string_view progId,
+                                           const std::vector<std::string>& path) override {
+        const auto it = dates.find(Key(progId, path));
+        return it == dates.end() ? std::nullopt : std::optional(it->second);
+    }
+};
+
+}  // namespace platform::fake

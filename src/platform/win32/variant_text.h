@@ -1,0 +1,15 @@
+#pragma once
+// Text and date forms of automation values.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <optional>
+#include <string>
+
+namespace platform::win32 {
+
+// Nullopt for empty, null and array values and for anything that does not convert to text.
+std::optional<std::string> VariantText(const VARIANT& value);
+std::optional<double> VariantDate(const VARIANT& value);
+
+}  // namespace platform::win32

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/automation.h"
+
+namespace platform::win32 {
+
+class Win32Automation : public IAutomation {
+  public:
+    std::optional<double> ReadDateProperty(std::string_view progId,
+                                           const std::vector<std::string>& path) override;
+};
+
+}  // namespace platform::win32
