@@ -9,6 +9,7 @@
 
 #include "app/form_main.h"
 #include "entry/win32_system_locale.h"
+#include "inventory/os/os_snapshot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/dpi.h"
@@ -64,6 +65,8 @@ int Run() {
     const platform::Platform platform = machine->Get();
     ui::win32::TGdiplusSession gdiplus;
     entry::TWin32SystemLocale locale;
+    // The operating-system snapshot is taken once, before any collector exists.
+    inventory::InitOSSnapshot(platform);
 
     app::TFormMain form(platform, locale, CommandLineArguments());
     ui::win32::TFormWindow window(form);
