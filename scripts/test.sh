@@ -20,8 +20,13 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 echo "== windows tests under Wine"
-bash scripts/wine-prefix.sh
 source scripts/virtual-display.sh
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+# A Wine server left from an earlier run may be bound to a display that is gone.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+bash scripts/wine-prefix.sh
+# One server for the whole run instead of one per test process.
 wineserver -p 60 || true
 ctest --preset windows
+wineserver -k 2>/dev/null || true
