@@ -43,8 +43,8 @@ void AddRoundRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float ra
 
 }  // namespace
 
-HFONT TFontCache::Get(const TFontSpec& spec) {
-    auto key = std::make_tuple(spec.name, spec.heightPx, spec.bold);
+HFONT TFontCache::Get(const TFontSpec& wanted) {
+    auto key = std::make_tuple(wanted.name, wanted.heightPx, wanted.bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) {
         return it->second.Get();
@@ -52,12 +52,12 @@ HFONT TFontCache::Get(const TFontSpec& spec) {
     LOGFONTW lf{};
     // A negative height asks for the character height (without internal leading), the way
     // "13 px" font sizes are meant.
-    lf.lfHeight = -std::max(1, spec.heightPx);
-    lf.lfWeight = spec.bold ? FW_SEMIBOLD : FW_NORMAL;
+    lf.lfHeight = -std::max(1, wanted.heightPx);
+    lf.lfWeight = wanted.bold ? FW_SEMIBOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = CLEARTYPE_QUALITY;
     lf.lfOutPrecision = OUT_TT_PRECIS;
-    const std::wstring face = platform::win32::Widen(spec.name);
+    const std::wstring face = platform::win32::Widen(wanted.name);
     wcsncpy_s(lf.lfFaceName, face.c_str(), _TRUNCATE);
     TFontHandle font(CreateFontIndirectW(&lf));
     HFONT handle = font.Get();

@@ -19,7 +19,7 @@ namespace ui::win32 {
 // Fonts by face, height and weight; kept for the life of the cache (a window keeps one).
 class TFontCache {
   public:
-    HFONT Get(const TFontSpec& spec);
+    HFONT Get(const TFontSpec& wanted);
 
   private:
     std::map<std::tuple<std::string, int, bool>, TFontHandle> fonts_;
