@@ -1,5 +1,7 @@
 #include "ui/automation_protocol.h"
 
+#include "core/json_writer.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -226,45 +228,11 @@ std::string FormatRequest(const TRequest& request) {
     return {};
 }
 
-std::string JsonEscape(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    for (const char c : utf8) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x",
-                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
-}
-
 std::string FormatItem(const TItem& item) {
     std::string out =
-        "{\"name\":\"" + JsonEscape(item.name) + "\",\"class\":\"" + JsonEscape(item.className) + "\"";
+        "{\"name\":" + core::JsonQuote(item.name) + ",\"class\":" + core::JsonQuote(item.className);
     if (item.caption) {
-        out += ",\"caption\":\"" + JsonEscape(*item.caption) + "\"";
+        out += ",\"caption\":" + core::JsonQuote(*item.caption);
     }
     out += std::string(",\"visible\":") + (item.visible ? "true" : "false");
     out += ",\"bounds\":[" + std::to_string(item.left) + "," + std::to_string(item.top) + "," +

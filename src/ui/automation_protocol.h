@@ -55,6 +55,4 @@ TAnswer ParseAnswer(std::string_view text);
 // Splits a list payload into items; lines that do not parse are skipped.
 std::vector<TItem> ParseList(std::string_view payload);
 
-std::string JsonEscape(std::string_view utf8);
-
 }  // namespace ui::automation
