@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/text.h"
+#include "platform/fake/os_from_registry.h"
 #include "platform/fake/reg_file_loader.h"
 #include "platform/machine_capture.h"
 
@@ -149,14 +150,19 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
     if (!fs::is_directory(root, ec)) {
         return false;
     }
-    // A captured machine answers only what was captured: start from an empty version record.
+    // A captured machine answers only what was captured: start from an empty version record and no
+    // architecture, so a folder without os.txt does not pass for the fake's default Windows 11.
     m.os = FakeOsInfo();
+    m.os.version = OsVersionRecord{};
+    m.os.systemInfo = SystemInfoRecord{};
     m.versions.fileVersions.clear();
     m.os.ntVersion.reset();
     m.os.productInfo.reset();
+    // Exports handed over loose (without the registry/ folder) lie next to the other files.
+    const fs::path regRoot = fs::is_directory(root / "registry", ec) ? root / "registry" : root;
     std::vector<fs::path> regFiles;
-    for (const auto& entry : fs::directory_iterator(root / "registry", ec)) {
-        if (entry.path().extension() == ".reg") {
+    for (const auto& entry : fs::directory_iterator(regRoot, ec)) {
+        if (entry.is_regular_file(ec) && core::SameText(entry.path().extension().string(), ".reg")) {
             regFiles.push_back(entry.path());
         }
     }
@@ -182,7 +188,12 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
             m.wmi.Add(nameSpace, it->path().stem().string(), std::move(row));
         }
     }
-    ApplyOsInfoText(m, ReadWhole(root / "os.txt"));
+    const fs::path osText = root / "os.txt";
+    if (fs::is_regular_file(osText, ec)) {
+        ApplyOsInfoText(m, ReadWhole(osText));
+    } else {
+        DeriveOsAnswersFromRegistry(m);
+    }
     return true;
 }
 

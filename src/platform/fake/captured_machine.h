@@ -10,7 +10,9 @@ namespace platform::fake {
 // Applies the "key=value" lines of os.txt; unknown keys and malformed lines are ignored.
 void ApplyOsInfoText(FakePlatform& machine, std::string_view text);
 
-// Loads registry/*.reg, wmi/**/*.txt and os.txt from the folder; false when the folder is missing.
+// Loads registry/*.reg (or *.reg of the folder itself when it has no registry/ folder), wmi/**/*.txt and
+// os.txt; without os.txt the operating-system answers are derived from the registry. False when the
+// folder is missing.
 bool LoadCapturedMachine(FakePlatform& machine, const std::string& folder);
 
 }  // namespace platform::fake

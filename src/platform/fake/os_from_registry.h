@@ -1,0 +1,13 @@
+#pragma once
+// Operating-system answers of a machine captured as registry exports only (no os.txt): what Windows
+// itself would answer, as far as the exported keys tell it.
+#include "platform/fake/fake_platform.h"
+
+namespace platform::fake {
+
+// Fills the version records, native version numbers, product information, architecture, Windows and
+// system directories and the kernel32 file version from machine.registry. Leaves everything untouched
+// when the registry holds no "Windows NT\CurrentVersion" key.
+void DeriveOsAnswersFromRegistry(FakePlatform& machine);
+
+}  // namespace platform::fake
