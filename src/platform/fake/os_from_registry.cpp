@@ -72,7 +72,8 @@ std::optional<MajorMinor> VersionNumbers(const IRegistry& reg, std::uint32_t bui
     return std::nullopt;
 }
 
-// The control set that "CurrentControlSet" links to; a whole-hive export holds only ControlSetNNN.
+// ProductOptions of CurrentControlSet; a whole-hive export holds only ControlSetNNN, the one that
+// "Select\Current" names being the set CurrentControlSet links to.
 std::optional<std::string> ProductOptionsText(const IRegistry& reg) {
     constexpr std::string_view kTail = "\\Control\\ProductOptions";
     if (auto t = Text(reg, std::string("SYSTEM\\CurrentControlSet").append(kTail), "ProductType")) {
@@ -89,7 +90,7 @@ std::optional<std::string> ProductOptionsText(const IRegistry& reg) {
 std::uint8_t ProductType(const IRegistry& reg) {
     const auto text = ProductOptionsText(reg);
     if (!text) {
-        return kWorkstation;
+        return kWorkstation;  // not exported: the usual case of a desktop machine
     }
     if (core::SameText(*text, "LanmanNT")) {
         return 2;
@@ -97,7 +98,7 @@ std::uint8_t ProductType(const IRegistry& reg) {
     if (core::SameText(*text, "ServerNT")) {
         return 3;
     }
-    return kWorkstation;  // "WinNT", and what Windows assumes for an unknown text
+    return kWorkstation;  // "WinNT"; an unrecognised text is also read as a workstation
 }
 
 }  // namespace
