@@ -211,12 +211,19 @@ class TFormMain : public ui::TForm {
     void CreateInventoryComponents();  // form_main_inventory.cpp
     void CreateLanguageComponents();   // form_main_language.cpp
     void ApplyDpiSizes();
+    // Step 1 of a page click: all captions white, the one of the button that is down dark.
+    void ColorPageButtonCaptions(ui::TControl& sender);
+    // The page work of one page click (form_main_navigation.cpp).
+    void SwitchPage(ui::TControl& sender);
 
     const platform::Platform& platform_;
     const platform::ISystemLocale& locale_;
     // Portable INI reader over platform_.files when the platform brings none.
     std::unique_ptr<platform::IIniReader> ownIni_;
     std::vector<std::string> arguments_;
+    // A page click is being processed; a page click that arrives meanwhile waits in pendingPageClick_.
+    bool switchingPage_ = false;
+    ui::TControl* pendingPageClick_ = nullptr;
 };
 
 }  // namespace app

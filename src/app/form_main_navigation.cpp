@@ -1,6 +1,8 @@
 // Page switching and the life of the processor-load sampler.
 #include "app/form_main.h"
 
+#include <utility>
+
 namespace app {
 
 void TFormMain::ShowPage(ui::TPanel* panel) {
@@ -21,6 +23,30 @@ void TFormMain::ShowPage(ui::TPanel* panel) {
 }
 
 void TFormMain::RzBmpButtonSystemClick(ui::TControl& sender) {
+    ColorPageButtonCaptions(sender);
+    if (switchingPage_) {
+        // A switch in progress processes pending messages half-way; running this click inside it
+        // would let the first switch bring its own page back over this one. It runs afterwards.
+        pendingPageClick_ = &sender;
+        return;
+    }
+    switchingPage_ = true;
+    struct SwitchEnd {
+        TFormMain& form;
+        ~SwitchEnd() {
+            form.switchingPage_ = false;
+            form.pendingPageClick_ = nullptr;
+        }
+    } switchEnd{*this};
+    SwitchPage(sender);
+    // Only the last click made meanwhile counts: its button is the one down.
+    while (ui::TControl* next = std::exchange(pendingPageClick_, nullptr)) {
+        ColorPageButtonCaptions(*next);
+        SwitchPage(*next);
+    }
+}
+
+void TFormMain::ColorPageButtonCaptions(ui::TControl& sender) {
     for (ui::TBmpButton* button : PageButtons()) {
         button->SetCaptionColor(ui::kWhite);
     }
@@ -28,7 +54,10 @@ void TFormMain::RzBmpButtonSystemClick(ui::TControl& sender) {
     if (clicked != nullptr && clicked->Down()) {
         clicked->SetCaptionColor(ui::kDarkTextColor);
     }
+}
 
+void TFormMain::SwitchPage(ui::TControl& sender) {
+    auto* clicked = dynamic_cast<ui::TBmpButton*>(&sender);
     if (clicked == RzBmpButtonSystem) {
         ShowPage(RzPanelSystem);
         FillSystemPage();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "form_main_fixture.h"
 
 namespace {
@@ -131,6 +133,62 @@ TEST(Navigation, GpuAndRamAndSystemPagesStepsRunInOrder) {
                                  "pump RzPanelSystem cpu:shown/shown drives:shown gpu:shown",
                                  "FillSystemPage",
                              }));
+}
+
+// Page switches process pending messages half-way, so a second page click can arrive while the
+// first is still running. The page that ends up in front must be the one whose button is down.
+struct NestedClickCase {
+    const char* first;
+    const char* second;
+    const char* page;
+};
+
+constexpr NestedClickCase kNestedClicks[] = {
+    {"RzBmpButtonCPU", "RzBmpButtonRAM", "RzPanelRAM"},
+    {"RzBmpButtonGPU", "RzBmpButtonSystem", "RzPanelSystem"},
+    {"RzBmpButtonCPU", "RzBmpButtonGPU", "RzPanelGPU"},
+    {"RzBmpButtonDrives", "RzBmpButtonCPU", "RzPanelCPU"},
+};
+
+TEST(Navigation, ClickDuringAPageSwitchEndsOnTheLastClickedPage) {
+    for (const NestedClickCase& c : kNestedClicks) {
+        FormMainTest t;
+        auto* first = dynamic_cast<ui::TBmpButton*>(t.form->FindComponent(c.first));
+        auto* second = dynamic_cast<ui::TBmpButton*>(t.form->FindComponent(c.second));
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        bool clicked = false;
+        t.dispatcher.onPump = [&] {
+            if (!clicked) {
+                clicked = true;
+                second->Click();  // as the message loop would deliver it (also through the wait panel)
+            }
+        };
+        first->Click();
+        t.dispatcher.onPump = nullptr;
+        EXPECT_TRUE(clicked) << c.first;
+        EXPECT_TRUE(second->Down()) << c.first << " then " << c.second;
+        EXPECT_EQ(t.form->VisiblePages(), c.page) << c.first << " then " << c.second;
+        for (ui::TBmpButton* b : t.form->PageButtons()) {
+            EXPECT_EQ(b->CaptionColor(), b == second ? ui::kDarkTextColor : ui::kWhite)
+                << c.first << " then " << c.second << " / " << b->Name();
+        }
+        // The selectors hidden during either switch are shown again.
+        for (ui::TComboBox* box : {t.form->ElComboBoxCPUMain, t.form->ElComboBoxCPUSide,
+                                   t.form->ElComboBoxDrivesSelected, t.form->ElComboBoxGPUSelected}) {
+            EXPECT_TRUE(box->Visible()) << c.first << " then " << c.second << " / " << box->Name();
+        }
+    }
+}
+
+TEST(Navigation, ASwitchThatFailsDoesNotBlockLaterClicks) {
+    FormMainTest t;
+    t.dispatcher.onPump = [] { throw std::runtime_error("queued call failed"); };
+    EXPECT_THROW(t.form->RzBmpButtonCPU->Click(), std::runtime_error);
+    t.dispatcher.onPump = nullptr;
+    t.form->calls.clear();
+    t.Click(t.form->RzBmpButtonRAM);
+    EXPECT_EQ(t.form->VisiblePages(), "RzPanelRAM");
+    EXPECT_EQ(t.form->calls, (std::vector<std::string>{"FillRAMPage", "SetRAMChartTimeRange"}));
 }
 
 TEST(LoadSampler, CreatedOnceAndResumedOnEveryCpuOrRamVisit) {

@@ -104,7 +104,12 @@ LRESULT CALLBACK THintWindow::WindowProc(HWND window, UINT message, WPARAM wPara
     switch (message) {
         case WM_PAINT:
             if (self) {
-                self->Paint();
+                // No exception may cross the window procedure; a hint that cannot be drawn stays blank.
+                try {
+                    self->Paint();
+                } catch (...) {
+                    ValidateRect(window, nullptr);
+                }
                 return 0;
             }
             break;
