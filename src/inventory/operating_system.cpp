@@ -337,7 +337,10 @@ void TOrdex_OperatingSystem::ReadMiscellaneous() {
         platform::ReadString(reg, RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Cryptography", "MachineGUID")
             .value_or("");
 
-    if (reg.KeyExists(RegRoot::CurrentUser, "Software\\Microsoft\\GameBar")) {
+    // Without a stored choice Windows 10 and 11 run with Game Mode on; the GameBar key alone (it
+    // holds other Game Bar settings) says nothing about it.
+    if (platform::ValueExists(reg, RegRoot::CurrentUser, "Software\\Microsoft\\GameBar",
+                              "AutoGameModeEnabled")) {
         gameMode_ = platform::ReadDword(reg, RegRoot::CurrentUser, "Software\\Microsoft\\GameBar",
                                         "AutoGameModeEnabled") == 1u;
     } else {

@@ -6,8 +6,11 @@
 namespace inventory {
 namespace {
 
+constexpr std::uint32_t kRegString = 1;
+constexpr std::uint32_t kRegExpandString = 2;
+constexpr std::uint32_t kRegBinary = 3;
 constexpr std::uint32_t kRegDword = 4;
-constexpr std::uint32_t kRegQword = 11;
+constexpr std::uint32_t kRegMultiString = 7;
 
 std::uint64_t LittleEndian(std::span<const std::uint8_t> data, std::size_t width) {
     std::uint64_t v = 0;
@@ -34,11 +37,10 @@ int HexDigit(char c) {
 
 std::optional<std::uint32_t> FirstInstallDateTimeValue(std::uint32_t regType,
                                                        std::span<const std::uint8_t> data) {
-    if (data.empty()) {
+    // Only an integer or binary data holds the packed value; text would decode to a bogus date.
+    if (data.empty() || (regType != kRegDword && regType != kRegBinary)) {
         return std::nullopt;
     }
-    (void)regType;  // a DWORD and the first four bytes of binary data read the same way
-    static_assert(kRegDword == 4);
     return static_cast<std::uint32_t>(LittleEndian(data, 4));
 }
 
@@ -67,11 +69,12 @@ std::optional<core::DateTime> InstallDateFromSeconds(std::uint32_t seconds) {
 }
 
 std::optional<std::uint64_t> InstallTimeFileTime(std::uint32_t regType, std::span<const std::uint8_t> data) {
-    if (data.empty()) {
+    // Text and 32-bit integers are never a file time. A QWORD's value and the first eight bytes of
+    // binary or untyped data coincide (little-endian).
+    if (data.empty() || regType == kRegString || regType == kRegExpandString || regType == kRegDword ||
+        regType == kRegMultiString) {
         return std::nullopt;
     }
-    (void)regType;  // a QWORD's value and the first eight bytes of other data coincide (little-endian)
-    static_assert(kRegQword == 11);
     return LittleEndian(data, 8);
 }
 

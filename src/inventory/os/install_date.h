@@ -11,8 +11,8 @@
 
 namespace inventory {
 
-// FirstInstallDateTime as a 32-bit value: the DWORD itself, or the first four bytes of other data
-// (little-endian, shorter data zero-filled). Nullopt for empty data.
+// FirstInstallDateTime as a 32-bit value: the DWORD itself, or the first four bytes of binary data
+// (little-endian, shorter data zero-filled). Nullopt for empty data and for other types.
 std::optional<std::uint32_t> FirstInstallDateTimeValue(std::uint32_t regType,
                                                        std::span<const std::uint8_t> data);
 
@@ -22,7 +22,8 @@ std::optional<std::uint64_t> DosDateTimeToFileTime(std::uint32_t packed);
 // InstallDate (seconds since 1970-01-01) -> date-time; nullopt for 0.
 std::optional<core::DateTime> InstallDateFromSeconds(std::uint32_t seconds);
 
-// InstallTime: a REG_QWORD's value, or the first eight bytes of any other data. Nullopt for empty data.
+// InstallTime: a REG_QWORD's value, or the first eight bytes of binary or untyped data. Nullopt for
+// empty data, text and REG_DWORD.
 std::optional<std::uint64_t> InstallTimeFileTime(std::uint32_t regType, std::span<const std::uint8_t> data);
 
 // Win32_QuickFixEngineering.InstalledOn: a text containing "/" is kept; otherwise 16 hex digits of a

@@ -26,6 +26,8 @@ TEST(InstallDate, FirstInstallDateTimeFromDwordOrBinary) {
     EXPECT_EQ(FirstInstallDateTimeValue(3, le), packed);  // binary: only the first four bytes
     EXPECT_EQ(FirstInstallDateTimeValue(3, std::span(le).first(2)), packed & 0xFFFF);
     EXPECT_EQ(FirstInstallDateTimeValue(3, {}), std::nullopt);
+    EXPECT_EQ(FirstInstallDateTimeValue(1, le), std::nullopt);   // text does not read as an integer
+    EXPECT_EQ(FirstInstallDateTimeValue(11, le), std::nullopt);  // nor does a 64-bit integer
     EXPECT_EQ(DosDateTimeToFileTime(packed), FileTimeOf(2021, 6, 15, 13, 45, 30));
     EXPECT_EQ(DosDateTimeToFileTime(0), std::nullopt);  // month 0
 }
@@ -45,6 +47,11 @@ TEST(InstallDate, InstallTimeQwordOrFirstEightBytes) {
     bytes.push_back(0xFF);
     EXPECT_EQ(InstallTimeFileTime(3, bytes), ft);
     EXPECT_EQ(InstallTimeFileTime(0, {}), std::nullopt);
+    EXPECT_EQ(InstallTimeFileTime(0, bytes), ft);  // REG_NONE counts as unknown: raw bytes
+    // Text and 32-bit integers are no file time.
+    for (std::uint32_t type : {1u, 2u, 4u, 7u}) {
+        EXPECT_EQ(InstallTimeFileTime(type, bytes), std::nullopt) << type;
+    }
 }
 
 TEST(QuickFix, InstalledOnForms) {

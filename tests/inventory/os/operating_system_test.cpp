@@ -263,11 +263,19 @@ TEST_F(OsCollector, LiveIdFallsBackToUserExtendedProperties) {
 }
 
 TEST_F(OsCollector, GameModeAndThemes) {
+    const std::string gameBar = "Software\\Microsoft\\GameBar";
     EXPECT_TRUE(Refreshed().GameMode());  // no GameBar key: on for Windows 10/11
-    m.registry.CreateKey(RegRoot::CurrentUser, "Software\\Microsoft\\GameBar");
+    m.registry.Set(RegRoot::CurrentUser, gameBar, "ShowStartupPanel", MakeDword(0));
+    EXPECT_TRUE(Refreshed().GameMode());  // the key without the value: still the default
+    m.registry.Set(RegRoot::CurrentUser, gameBar, "AutoGameModeEnabled", MakeDword(0));
     EXPECT_FALSE(Refreshed().GameMode());
-    m.registry.Set(RegRoot::CurrentUser, "Software\\Microsoft\\GameBar", "AutoGameModeEnabled", MakeDword(1));
+    m.registry.Set(RegRoot::CurrentUser, gameBar, "AutoGameModeEnabled", MakeDword(1));
     EXPECT_TRUE(Refreshed().GameMode());
+    m.os.version.major = 6;  // a version record of Windows 8.1: no Game Mode by default
+    m.os.version.minor = 3;
+    m.os.version.build = 9600;
+    m.registry.DeleteValue(RegRoot::CurrentUser, gameBar, "AutoGameModeEnabled");
+    EXPECT_FALSE(Refreshed().GameMode());
 
     const std::string themes = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
     EXPECT_EQ(os->AppThemeMode(), tmLight);
