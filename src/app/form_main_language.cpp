@@ -84,7 +84,8 @@ void TFormMain::SetLanguage(const std::string& requested) {
         code = "en";
         if (!exists(code)) {
             if (Host() != nullptr) {
-                Host()->ShowMessageBox(kLanguageFilesMissing, "Quillon", ui::TMessageBoxIcon::Warning);
+                Host()->ShowMessageBox(kLanguageFilesMissing, "Quillon", ui::TMessageBoxIcon::Warning,
+                                       ui::TMessageBoxModality::System);
             }
             Terminate();  // the end is only requested; the steps below still run
         }

@@ -12,6 +12,8 @@ namespace ui {
 class TTaskDialog;
 
 enum class TMessageBoxIcon { None, Information, Warning, Error };
+// A system-modal box stays above every window until answered (for messages the program ends after).
+enum class TMessageBoxModality { Window, System };
 
 class IFormHost {
   public:
@@ -43,7 +45,8 @@ class IFormHost {
     // Modal task dialog; returns the pressed button's id (custom buttons from 100) or 0 when closed.
     virtual int ExecuteTaskDialog(const TTaskDialog& dialog) = 0;
     // Modal message box owned by the window.
-    virtual void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon) = 0;
+    virtual void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                                TMessageBoxModality modality) = 0;
     // Current mouse position over the client area in device pixels (for hints); false when unknown.
     virtual bool CursorPos(int& clientX, int& clientY) const = 0;
 };

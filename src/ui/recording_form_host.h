@@ -31,7 +31,13 @@ class RecordingFormHost : public IFormHost {
     std::deque<int> popupAnswers;  // next answers of ShowPopupMenu; -1 when empty
     std::vector<DialogCall> dialogs;
     std::deque<int> dialogAnswers;  // next answers of ExecuteTaskDialog; 0 when empty
-    std::vector<std::string> messageBoxes;
+    struct MessageBoxCall {
+        std::string text, title;
+        TMessageBoxIcon icon;
+        TMessageBoxModality modality;
+    };
+    std::vector<std::string> messageBoxes;  // texts of every message box, in order
+    std::vector<MessageBoxCall> messageBoxCalls;
     int cursorX = -1, cursorY = -1;
 
     void Invalidate(const TRect& r) override { invalidated.push_back(r); }
@@ -56,8 +62,10 @@ class RecordingFormHost : public IFormHost {
         dialogs.push_back({d.Title, d.Instruction, d.Content, d.Footer});
         return Next(dialogAnswers, 0);
     }
-    void ShowMessageBox(std::string_view text, std::string_view, TMessageBoxIcon) override {
+    void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                        TMessageBoxModality modality) override {
         messageBoxes.emplace_back(text);
+        messageBoxCalls.push_back({std::string(text), std::string(title), icon, modality});
     }
     bool CursorPos(int& x, int& y) const override {
         x = cursorX;

@@ -126,6 +126,10 @@ TEST_F(FormMainLanguage, NoLanguageFilesShowsMessageAndEnds) {
     bare.SetLanguage("de");
     EXPECT_EQ(bareHost.messageBoxes,
               std::vector<std::string>{"Language files not found, please re-install the software!"});
+    ASSERT_EQ(bareHost.messageBoxCalls.size(), 1u);
+    EXPECT_EQ(bareHost.messageBoxCalls[0].title, "Quillon");
+    EXPECT_EQ(bareHost.messageBoxCalls[0].icon, ui::TMessageBoxIcon::Warning);
+    EXPECT_EQ(bareHost.messageBoxCalls[0].modality, ui::TMessageBoxModality::System);
     EXPECT_EQ(bareHost.terminateCount, 1);
     EXPECT_EQ(bare.LabelLanguage->Caption(), "EN");  // the remaining steps still ran
 }

@@ -142,8 +142,9 @@ int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
     return pressed == IDCANCEL && buttons.size() > 0 && !(dialog.CommonButtons & tdbCancel) ? 0 : pressed;
 }
 
-void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon) {
-    UINT flags = MB_OK;
+void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                   TMessageBoxModality modality) {
+    UINT flags = modality == TMessageBoxModality::System ? MB_OK | MB_SYSTEMMODAL : MB_OK;
     switch (icon) {
         case TMessageBoxIcon::Error:
             flags |= MB_ICONERROR;

@@ -16,6 +16,7 @@ int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX,
 // The pressed button's id (custom buttons from 100); falls back to a message box where task
 // dialogs are missing.
 int RunTaskDialog(HWND owner, const TTaskDialog& dialog);
-void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon);
+void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                   TMessageBoxModality modality);
 
 }  // namespace ui::win32

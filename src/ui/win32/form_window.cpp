@@ -105,8 +105,9 @@ int TFormWindow::ExecuteTaskDialog(const TTaskDialog& dialog) {
     return RunTaskDialog(window_.Handle(), dialog);
 }
 
-void TFormWindow::ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon) {
-    RunMessageBox(window_.Handle(), text, title, icon);
+void TFormWindow::ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                                 TMessageBoxModality modality) {
+    RunMessageBox(window_.Handle(), text, title, icon, modality);
 }
 
 bool TFormWindow::CursorPos(int& clientX, int& clientY) const {

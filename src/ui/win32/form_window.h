@@ -43,7 +43,8 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     bool RoundWindowCorners() override;
     int ShowPopupMenu(const std::vector<std::string>& items, int clientX, int clientY) override;
     int ExecuteTaskDialog(const TTaskDialog& dialog) override;
-    void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon) override;
+    void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
+                        TMessageBoxModality modality) override;
     bool CursorPos(int& clientX, int& clientY) const override;
 
   private:
