@@ -5,12 +5,10 @@
 
 namespace app {
 
-TFormMain::TFormMain(const platform::Platform& platform, const platform::ISystemLocale& locale,
-                     std::vector<std::string> arguments)
+TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string> arguments)
     : TForm(nullptr),
       SensorLibrary(*platform.modules),
       platform_(platform),
-      locale_(locale),
       arguments_(std::move(arguments)) {
     SysProcMonFactory = CreateSysProcMonThread;
     PerfMonFactory = CreatePerfMonThread;
@@ -136,7 +134,8 @@ std::string TFormMain::ChooseStartLanguage() {
         }
     }
     constexpr std::uint16_t kLangGerman = 0x07;
-    return (locale_.SystemDefaultLangId() & 0x3FF) == kLangGerman ? "de" : "en";
+    const std::uint16_t langId = platform_.os != nullptr ? platform_.os->SystemDefaultLangId() : 0;
+    return (langId & 0x3FF) == kLangGerman ? "de" : "en";
 }
 
 std::string TFormMain::BuildAppDataDir() const {

@@ -17,7 +17,6 @@
 #include "inventory/storage.h"
 #include "inventory/system_info.h"
 #include "platform/platform.h"
-#include "platform/system_locale.h"
 #include "sensors/bridge_monitor.h"
 #include "ui/bmp_button.h"
 #include "ui/combo_box.h"
@@ -58,8 +57,7 @@ class TFormMain : public ui::TForm {
     using TSamplerFactory = std::function<std::unique_ptr<ISampler>(TFormMain& form)>;
 
     // Builds the window's components (hidden pages, buttons, labels); FormCreate runs the start-up.
-    TFormMain(const platform::Platform& platform, const platform::ISystemLocale& locale,
-              std::vector<std::string> arguments);
+    TFormMain(const platform::Platform& platform, std::vector<std::string> arguments);
     ~TFormMain() override;
 
     std::string ClassName() const override { return "TFormMain"; }
@@ -112,17 +110,17 @@ class TFormMain : public ui::TForm {
     // Dialog texts handed to the crash reporter (messages 1 to 10) by SetLanguage.
     std::array<std::string, 10> CrashReporterTexts;
     void SetCrashReporterTexts(const std::array<std::string, 10>& texts);
-    virtual void PrepareCharts();                           // form_main_charts.cpp
-    virtual void SysProcMonThreadInterval();                // form_main_charts.cpp
-    virtual void SetCPUChartsTimeRange();  // form_main_charts.cpp: bottom axes of the CPU charts
-    virtual void SetRAMChartTimeRange();   // form_main_charts.cpp: bottom axis of the RAM chart
-    virtual void PerfMonThreadInterval();  // form_main_charts.cpp
-    virtual void FillSystemPage();         // form_main_pages.cpp
-    virtual void FillCPUPage();            // form_main_pages.cpp
-    virtual void FillRAMPage();            // form_main_pages.cpp
-    virtual void FillDrivesList();         // form_main_pages.cpp
-    virtual void FillGPUList();            // form_main_pages.cpp
-    virtual void RepairMonitoringTasks();  // form_main_monitoring.cpp
+    virtual void PrepareCharts();             // form_main_charts.cpp
+    virtual void SysProcMonThreadInterval();  // form_main_charts.cpp
+    virtual void SetCPUChartsTimeRange();     // form_main_charts.cpp: bottom axes of the CPU charts
+    virtual void SetRAMChartTimeRange();      // form_main_charts.cpp: bottom axis of the RAM chart
+    virtual void PerfMonThreadInterval();     // form_main_charts.cpp
+    virtual void FillSystemPage();            // form_main_pages.cpp
+    virtual void FillCPUPage();               // form_main_pages.cpp
+    virtual void FillRAMPage();               // form_main_pages.cpp
+    virtual void FillDrivesList();            // form_main_pages.cpp
+    virtual void FillGPUList();               // form_main_pages.cpp
+    virtual void RepairMonitoringTasks();     // form_main_monitoring.cpp
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
     virtual void StartUpdateCheck();                            // form_main_update.cpp
     virtual void LabelReportClick(ui::TControl& sender);        // form_main_report.cpp
@@ -217,7 +215,6 @@ class TFormMain : public ui::TForm {
     void SwitchPage(ui::TControl& sender);
 
     const platform::Platform& platform_;
-    const platform::ISystemLocale& locale_;
     // Portable INI reader over platform_.files when the platform brings none.
     std::unique_ptr<platform::IIniReader> ownIni_;
     std::vector<std::string> arguments_;

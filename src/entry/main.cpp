@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/form_main.h"
-#include "entry/win32_system_locale.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -64,11 +63,10 @@ int Run() {
     auto machine = std::make_unique<platform::win32::Win32Platform>();
     const platform::Platform platform = machine->Get();
     ui::win32::TGdiplusSession gdiplus;
-    entry::TWin32SystemLocale locale;
     // The operating-system snapshot is taken once, before any collector exists.
     inventory::InitOSSnapshot(platform);
 
-    app::TFormMain form(platform, locale, CommandLineArguments());
+    app::TFormMain form(platform, CommandLineArguments());
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };
     HWND handle = window.Window().Handle();

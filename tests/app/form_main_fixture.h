@@ -14,11 +14,6 @@
 
 namespace apptest {
 
-struct FakeLocale : platform::ISystemLocale {
-    std::uint16_t langId = 0x0409;  // English (United States)
-    std::uint16_t SystemDefaultLangId() const override { return langId; }
-};
-
 // Dispatcher that runs the fake's queue and lets a test look at the window at every pump.
 struct ObservedDispatcher : platform::IDispatcher {
     platform::IDispatcher* inner = nullptr;
@@ -131,17 +126,17 @@ struct FakeSampler : app::ISampler {
 struct FormMainTest {
     platform::fake::FakePlatform machine;
     ObservedDispatcher dispatcher;
-    FakeLocale locale;
     ui::RecordingFormHost host;
     platform::Platform bundle;
     std::unique_ptr<RecordingFormMain> form;
 
     explicit FormMainTest(std::vector<std::string> arguments = {}) {
         machine.files.specialFolders[app::kCsidlAppData] = "C:\\Users\\Ann\\AppData\\Roaming";
+        machine.os.langId = 0x0409;  // English (United States)
         dispatcher.inner = &machine.dispatcher;
         bundle = machine.Get();
         bundle.dispatcher = &dispatcher;
-        form = std::make_unique<RecordingFormMain>(bundle, locale, std::move(arguments));
+        form = std::make_unique<RecordingFormMain>(bundle, std::move(arguments));
         form->SetHost(&host);
     }
 

@@ -10,12 +10,6 @@ namespace {
 
 constexpr char kFolder[] = "C:\\Program Files\\Quillon\\";
 
-class FixedLocale : public platform::ISystemLocale {
-  public:
-    std::uint16_t langId = 0x0409;
-    std::uint16_t SystemDefaultLangId() const override { return langId; }
-};
-
 class FixedVersions : public platform::IFileVersions {
   public:
     std::optional<platform::FileVersion> FileVersionOf(std::string_view path) const override {
@@ -36,6 +30,7 @@ class FormMainLanguage : public ::testing::Test {
   protected:
     FormMainLanguage() {
         fake.modules.programFolder = kFolder;
+        fake.os.langId = 0x0409;
         AddLanguage(
             "de.ini",
             "RzBmpButtonDrives_Caption=Festplatten\r\nElComboBoxCPUMain_Items[0]=Gesamtauslastung\r\n" +
@@ -52,7 +47,7 @@ class FormMainLanguage : public ::testing::Test {
         fake.files.CreateDirectories(std::string(kFolder) + "old.ini");  // a folder, not a language
         platform = fake.Get();
         platform.versions = &versions;
-        form = std::make_unique<app::TFormMain>(platform, locale, std::vector<std::string>{});
+        form = std::make_unique<app::TFormMain>(platform, std::vector<std::string>{});
         form->SetHost(&host);
     }
     void AddLanguage(const std::string& name, const std::string& body) {
@@ -65,7 +60,6 @@ class FormMainLanguage : public ::testing::Test {
 
     platform::fake::FakePlatform fake;
     platform::Platform platform;
-    FixedLocale locale;
     FixedVersions versions;
     ui::RecordingFormHost host;
     std::unique_ptr<app::TFormMain> form;
@@ -120,7 +114,7 @@ TEST_F(FormMainLanguage, UnknownCodeFallsBackToEnglish) {
 TEST_F(FormMainLanguage, NoLanguageFilesShowsMessageAndEnds) {
     platform::fake::FakePlatform empty;
     platform::Platform p = empty.Get();
-    app::TFormMain bare(p, locale, {});
+    app::TFormMain bare(p, {});
     ui::RecordingFormHost bareHost;
     bare.SetHost(&bareHost);
     bare.SetLanguage("de");
@@ -151,11 +145,11 @@ TEST_F(FormMainLanguage, MenuItemOfOtherIniFileUsesItsTwoLetters) {
 }
 
 TEST_F(FormMainLanguage, StartLanguageFromRegistryThenSystemLanguage) {
-    locale.langId = 0x0407;  // German (Germany)
+    fake.os.langId = 0x0407;  // German (Germany)
     EXPECT_EQ(form->ChooseStartLanguage(), "de");
-    locale.langId = 0x0807;  // German (Switzerland): primary language 7 too
+    fake.os.langId = 0x0807;  // German (Switzerland): primary language 7 too
     EXPECT_EQ(form->ChooseStartLanguage(), "de");
-    locale.langId = 0x040C;
+    fake.os.langId = 0x040C;
     EXPECT_EQ(form->ChooseStartLanguage(), "en");
     platform::WriteString(fake.registry, platform::RegRoot::CurrentUser, app::kProgramKey, "Language", "fr");
     EXPECT_EQ(form->ChooseStartLanguage(), "fr");

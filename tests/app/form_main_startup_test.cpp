@@ -110,7 +110,7 @@ TEST(StartLanguage, StoredValueElseGermanSystemElseEnglish) {
     };
     for (const LanguageCase& c : cases) {
         FormMainTest t;
-        t.locale.langId = c.systemLangId;
+        t.machine.os.langId = c.systemLangId;
         if (c.stored != nullptr) {
             t.machine.registry.Set(RegRoot::CurrentUser, app::kProgramKey, "Language",
                                    platform::MakeString(c.stored));
@@ -123,7 +123,7 @@ TEST(StartLanguage, StoredValueElseGermanSystemElseEnglish) {
 
 TEST(StartLanguage, ProgramKeyIsCreatedAndAValueOfAnotherTypeIsIgnored) {
     FormMainTest t;
-    t.locale.langId = 0x0407;
+    t.machine.os.langId = 0x0407;
     EXPECT_FALSE(t.machine.registry.KeyExists(RegRoot::CurrentUser, app::kProgramKey));
     EXPECT_EQ(t.form->ChooseStartLanguage(), "de");
     EXPECT_TRUE(t.machine.registry.KeyExists(RegRoot::CurrentUser, app::kProgramKey));

@@ -22,11 +22,6 @@ std::vector<std::string> Keys(const std::string& bytes) {
         i18n::ParseIni({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}), "FormMain");
 }
 
-class GermanLocale : public platform::ISystemLocale {
-  public:
-    std::uint16_t SystemDefaultLangId() const override { return 0x0407; }
-};
-
 TEST(LanguageFiles, BothAreUtf16AndHoldAllMessagesAndTheSameKeys) {
     const std::string de = ReadShipped("de.ini");
     const std::string en = ReadShipped("en.ini");
@@ -49,8 +44,8 @@ TEST(LanguageFiles, EveryControlKeyTranslatesATextOfTheWindowAndEnglishChangesTh
     fake.files.AddFile(std::string(kFolder) + "de.ini", ReadShipped("de.ini"));
     fake.files.AddFile(std::string(kFolder) + "en.ini", ReadShipped("en.ini"));
     platform::Platform p = fake.Get();
-    GermanLocale locale;
-    app::TFormMain form(p, locale, {});
+    fake.os.langId = 0x0407;  // German system
+    app::TFormMain form(p, {});
 
     // Every non-message key names a component and a text it has.
     for (const std::string& key : Keys(ReadShipped("en.ini"))) {
