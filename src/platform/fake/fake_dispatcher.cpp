@@ -2,22 +2,6 @@
 
 namespace platform::fake {
 
-// Shared between the waiting worker and the queue, so a worker never touches a dispatcher that
-// is gone.
-struct SyncState {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool ran = false;
-
-    void Finish(bool hasRun) {
-        std::lock_guard lock(mutex);
-        finished = true;
-        ran = hasRun;
-        done.notify_all();
-    }
-};
-
 FakeDispatcher::FakeDispatcher() : mainThread_(std::this_thread::get_id()) {}
 
 FakeDispatcher::~FakeDispatcher() {

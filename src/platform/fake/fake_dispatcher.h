@@ -10,10 +10,9 @@
 #include <thread>
 
 #include "platform/dispatcher.h"
+#include "platform/sync_state.h"
 
 namespace platform::fake {
-
-struct SyncState;
 
 class FakeDispatcher : public IDispatcher {
   public:

@@ -9,21 +9,6 @@
 
 namespace platform::win32 {
 
-// Shared by a waiting worker and the queue, so the worker never touches a destroyed dispatcher.
-struct SyncState {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool ran = false;
-
-    void Finish(bool hasRun) {
-        std::lock_guard lock(mutex);
-        finished = true;
-        ran = hasRun;
-        done.notify_all();
-    }
-};
-
 namespace {
 
 constexpr UINT kRunQueuedMessage = WM_APP + 0x51;

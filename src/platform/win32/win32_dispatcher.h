@@ -10,10 +10,9 @@
 #include <mutex>
 
 #include "platform/dispatcher.h"
+#include "platform/sync_state.h"
 
 namespace platform::win32 {
-
-struct SyncState;
 
 class Win32Dispatcher : public IDispatcher {
   public:

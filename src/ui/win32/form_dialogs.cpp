@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/handles.h"
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 
 namespace ui::win32 {
@@ -21,23 +23,6 @@ class TMenuHandle {
 
   private:
     HMENU menu_;
-};
-
-class TSystemLibrary {
-  public:
-    explicit TSystemLibrary(const wchar_t* name)
-        : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
-    ~TSystemLibrary() {
-        if (module_) {
-            FreeLibrary(module_);
-        }
-    }
-    TSystemLibrary(const TSystemLibrary&) = delete;
-    TSystemLibrary& operator=(const TSystemLibrary&) = delete;
-    FARPROC Resolve(const char* name) const { return module_ ? GetProcAddress(module_, name) : nullptr; }
-
-  private:
-    HMODULE module_;
 };
 
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
@@ -71,9 +56,11 @@ int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX,
 }
 
 int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
-    TSystemLibrary comctl(L"comctl32.dll");
-    auto taskDialog =
-        reinterpret_cast<TaskDialogIndirectFn>(reinterpret_cast<void*>(comctl.Resolve("TaskDialogIndirect")));
+    // The system library only, never a file of the same name elsewhere on the search path.
+    const platform::win32::UniqueModule comctl(
+        LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    const auto taskDialog =
+        platform::win32::ProcAddress<TaskDialogIndirectFn>(comctl.Get(), "TaskDialogIndirect");
     const std::wstring title = platform::win32::Widen(dialog.Title);
     if (!taskDialog) {
         const std::wstring text = platform::win32::Widen(Joined(dialog));

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/handles.h"
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 #include "ui/win32/gdi_handles.h"
 
@@ -58,28 +60,6 @@ class TGlobalMemory {
 constexpr DWORD kDwmCornerPreference = 33;
 constexpr DWORD kDwmCornerRound = 2;
 using DwmSetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-
-// The system library only, never a file of the same name elsewhere on the search path.
-class TSystemLibrary {
-  public:
-    explicit TSystemLibrary(const wchar_t* name)
-        : module_(LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {}
-    ~TSystemLibrary() {
-        if (module_) {
-            FreeLibrary(module_);
-        }
-    }
-    TSystemLibrary(const TSystemLibrary&) = delete;
-    TSystemLibrary& operator=(const TSystemLibrary&) = delete;
-    template <typename Fn>
-    Fn Function(const char* name) const {
-        return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
-                       : nullptr;
-    }
-
-  private:
-    HMODULE module_ = nullptr;
-};
 
 bool PngEncoder(CLSID& clsid) {
     UINT count = 0, bytes = 0;
@@ -145,8 +125,11 @@ bool RequestDwmRoundCorners(HWND window) {
     if (SystemBuildNumber() < 22000) {
         return false;
     }
-    TSystemLibrary dwm(L"dwmapi.dll");
-    auto setAttribute = dwm.Function<DwmSetWindowAttributeFn>("DwmSetWindowAttribute");
+    // The system library only, never a file of the same name elsewhere on the search path.
+    const platform::win32::UniqueModule dwm(
+        LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    const auto setAttribute =
+        platform::win32::ProcAddress<DwmSetWindowAttributeFn>(dwm.Get(), "DwmSetWindowAttribute");
     if (!setAttribute) {
         return false;
     }
