@@ -14,8 +14,8 @@
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
-#include "platform/fake/captured_machine.h"
-#include "platform/machine_capture.h"
+#include "platform/capture/captured_machine.h"
+#include "platform/capture/machine_capture.h"
 #include "qinfo/os_json.h"
 #ifdef _WIN32
 #include "platform/win32/make_platform.h"
@@ -73,7 +73,7 @@ int Run(const Options& options) {
     platform::Platform p;
     if (options.machine) {
         fake = std::make_unique<platform::fake::FakePlatform>();
-        if (!platform::fake::LoadCapturedMachine(*fake, *options.machine)) {
+        if (!platform::capture::LoadCapturedMachine(*fake, *options.machine)) {
             std::fprintf(stderr, "qinfo: no captured machine in %s\n", options.machine->c_str());
             return 1;
         }
@@ -88,9 +88,9 @@ int Run(const Options& options) {
 #endif
     }
 
-    std::optional<platform::RecordingRegistry> registry;
-    std::optional<platform::RecordingWmi> wmi;
-    std::optional<platform::RecordingAutomation> automation;
+    std::optional<platform::capture::RecordingRegistry> registry;
+    std::optional<platform::capture::RecordingWmi> wmi;
+    std::optional<platform::capture::RecordingAutomation> automation;
     if (options.capture) {
         registry.emplace(*p.registry);
         p.registry = &*registry;
@@ -124,14 +124,14 @@ int Run(const Options& options) {
         bool ok = WriteFile(dir / "registry" / "captured.reg", platform::WriteRegFile(registry->Capture()));
         if (wmi) {
             for (const auto& [key, rows] : wmi->answered) {
-                ok = WriteFile(dir / platform::WmiFilePath(key.first, key.second),
-                               platform::FormatWmiRows(rows)) &&
+                ok = WriteFile(dir / platform::capture::WmiFilePath(key.first, key.second),
+                               platform::capture::FormatWmiRows(rows)) &&
                      ok;
             }
         }
         if (p.os) {
             ok = WriteFile(dir / "os.txt",
-                           platform::FormatOsInfo(
+                           platform::capture::FormatOsInfo(
                                *p.os, *p.environment, p.files, p.versions, inventory::FolderCsidls(),
                                automation ? automation->dates : std::map<std::string, double>{})) &&
                  ok;

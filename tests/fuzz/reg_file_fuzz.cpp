@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fake/reg_file_loader.h"
+#include "platform/capture/reg_file_loader.h"
 #include "platform/reg_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
         platform::fake::FakeRegistry registry;
-        platform::fake::LoadRegFile(registry, *file);
+        platform::capture::LoadRegFile(registry, *file);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
-#include "platform/fake/reg_file_loader.h"
+#include "platform/capture/reg_file_loader.h"
 
 namespace platform {
 namespace {
@@ -78,11 +78,11 @@ TEST(RegFile, MalformedLinesAreSkipped) {
 TEST(RegFile, LoaderAppliesOrIgnoresDeletions) {
     constexpr std::string_view text =
         "REGEDIT4\n[HKLM\\A\\B]\n\"v\"=\"1\"\n\"w\"=\"2\"\n[HKLM\\A\\B]\n\"w\"=-\n[-HKLM\\A\\C]\n";
-    for (const auto mode : {fake::RegDeletions::Apply, fake::RegDeletions::Ignore}) {
+    for (const auto mode : {capture::RegDeletions::Apply, capture::RegDeletions::Ignore}) {
         FakeRegistry reg;
         reg.CreateKey(RegRoot::LocalMachine, "A\\C\\D");
-        ASSERT_TRUE(fake::LoadRegFileBytes(reg, text, mode));
-        const bool applied = mode == fake::RegDeletions::Apply;
+        ASSERT_TRUE(capture::LoadRegFileBytes(reg, text, mode));
+        const bool applied = mode == capture::RegDeletions::Apply;
         EXPECT_EQ(ReadString(reg, RegRoot::LocalMachine, "A\\B", "v"), "1");
         EXPECT_EQ(ValueExists(reg, RegRoot::LocalMachine, "A\\B", "w"), !applied);
         EXPECT_EQ(reg.KeyExists(RegRoot::LocalMachine, "A\\C"), !applied);

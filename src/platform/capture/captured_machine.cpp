@@ -1,4 +1,4 @@
-#include "platform/fake/captured_machine.h"
+#include "platform/capture/captured_machine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "core/text.h"
-#include "platform/fake/os_from_registry.h"
-#include "platform/fake/reg_file_loader.h"
-#include "platform/machine_capture.h"
+#include "platform/capture/os_from_registry.h"
+#include "platform/capture/reg_file_loader.h"
+#include "platform/capture/machine_capture.h"
 
-namespace platform::fake {
+namespace platform::capture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ std::string ReadWhole(const fs::path& path) {
 
 }  // namespace
 
-void ApplyOsInfoText(FakePlatform& m, std::string_view text) {
+void ApplyOsInfoText(fake::FakePlatform& m, std::string_view text) {
     // Rows of os.txt are WMI-style "Name=Value" lines; reuse that parser for the escapes.
     for (const WmiRow& row : ParseWmiRows(text)) {
         for (const auto& [key, value] : row) {
@@ -144,7 +144,7 @@ void ApplyOsInfoText(FakePlatform& m, std::string_view text) {
     }
 }
 
-bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
+bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     std::error_code ec;
     const fs::path root(folder);
     if (!fs::is_directory(root, ec)) {
@@ -152,7 +152,7 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
     }
     // A captured machine answers only what was captured: start from an empty version record and no
     // architecture, so a folder without os.txt does not pass for the fake's default Windows 11.
-    m.os = FakeOsInfo();
+    m.os = fake::FakeOsInfo();
     m.os.version = OsVersionRecord{};
     m.os.systemInfo = SystemInfoRecord{};
     m.versions.fileVersions.clear();
@@ -197,4 +197,4 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
     return true;
 }
 
-}  // namespace platform::fake
+}  // namespace platform::capture

@@ -9,7 +9,7 @@
 
 #include "core/text.h"
 
-namespace platform::fake {
+namespace platform::capture {
 
 struct EditionProductType {
     std::string_view editionId;
@@ -49,4 +49,4 @@ inline std::optional<std::uint32_t> ProductTypeOfEdition(std::string_view editio
     return std::nullopt;
 }
 
-}  // namespace platform::fake
+}  // namespace platform::capture

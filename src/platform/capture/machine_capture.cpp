@@ -1,10 +1,10 @@
-#include "platform/machine_capture.h"
+#include "platform/capture/machine_capture.h"
 
 #include <cstdio>
 
 #include "core/text.h"
 
-namespace platform {
+namespace platform::capture {
 namespace {
 
 std::string Escape(std::string_view v) {
@@ -273,4 +273,4 @@ std::optional<double> RecordingAutomation::ReadDateProperty(std::string_view pro
     return v;
 }
 
-}  // namespace platform
+}  // namespace platform::capture

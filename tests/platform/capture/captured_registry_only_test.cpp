@@ -10,9 +10,9 @@
 
 #include "inventory/operating_system.h"
 #include "inventory/os/os_snapshot.h"
-#include "platform/fake/captured_machine.h"
+#include "platform/capture/captured_machine.h"
 
-namespace platform {
+namespace platform::capture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +56,7 @@ struct Refreshed {
 
 Refreshed Load(const std::string& folder) {
     Refreshed r;
-    EXPECT_TRUE(fake::LoadCapturedMachine(*r.machine, folder));
+    EXPECT_TRUE(capture::LoadCapturedMachine(*r.machine, folder));
     inventory::ReplaceOSSnapshot(inventory::ComputeOSSnapshot(r.machine->Get()));
     r.os = std::make_unique<inventory::TOrdex_OperatingSystem>(nullptr, r.machine->Get());
     r.os->RefreshData(inventory::kAllScanObjects);
@@ -165,7 +165,7 @@ TEST(CapturedMachineRegistryOnly, WindowsDirectoryFollowsSystemRoot) {
                                    "\"CurrentMajorVersionNumber\"=dword:0000000a\r\n"
                                    "\"UBR\"=dword:00000f00"));
     fake::FakePlatform m;
-    ASSERT_TRUE(fake::LoadCapturedMachine(m, dir.Str()));
+    ASSERT_TRUE(capture::LoadCapturedMachine(m, dir.Str()));
     EXPECT_EQ(m.environment.WindowsDirectory(), "D:\\WIN");
     EXPECT_EQ(m.versions.FileVersionOf("D:\\WIN\\system32\\kernel32.dll"),
               (FileVersion{10, 0, 19045, 0xF00}));
@@ -175,7 +175,7 @@ TEST(CapturedMachineRegistryOnly, WindowsDirectoryFollowsSystemRoot) {
 TEST(CapturedMachineRegistryOnly, PresentOsTextWins) {
     // The os.txt of the sample machine names a kernel32 of build 22621; the registry would say 22631.
     fake::FakePlatform sample;
-    ASSERT_TRUE(fake::LoadCapturedMachine(sample, std::string(QUILLON_TEST_DATA) + "/machines/win11-pro"));
+    ASSERT_TRUE(capture::LoadCapturedMachine(sample, std::string(QUILLON_TEST_DATA) + "/machines/win11-pro"));
     EXPECT_EQ(sample.versions.FileVersionOf("C:\\Windows\\system32\\kernel32.dll")->build, 22621);
 
     // Beside the Windows 11 export, an os.txt that reports Windows 10 Home decides the answers.
@@ -196,11 +196,11 @@ TEST(CapturedMachineRegistryOnly, PresentOsTextWins) {
     fs::copy_file(kSampleExport, bare.Path() / "software.reg");
     bare.Write("os.txt", "userName=Erika\n");
     fake::FakePlatform m;
-    ASSERT_TRUE(fake::LoadCapturedMachine(m, bare.Str()));
+    ASSERT_TRUE(capture::LoadCapturedMachine(m, bare.Str()));
     EXPECT_EQ(m.os.ExtendedVersion()->major, 0u);
     EXPECT_EQ(m.os.ProductInfo(10, 0, 0, 0), std::nullopt);
     EXPECT_EQ(m.os.NtVersion(), std::nullopt);
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::capture

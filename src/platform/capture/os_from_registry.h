@@ -3,11 +3,11 @@
 // itself would answer, as far as the exported keys tell it.
 #include "platform/fake/fake_platform.h"
 
-namespace platform::fake {
+namespace platform::capture {
 
 // Fills the version records, native version numbers, product information, architecture, Windows and
 // system directories and the kernel32 file version from machine.registry. Leaves everything untouched
 // when the registry holds no "Windows NT\CurrentVersion" key.
-void DeriveOsAnswersFromRegistry(FakePlatform& machine);
+void DeriveOsAnswersFromRegistry(fake::FakePlatform& machine);
 
-}  // namespace platform::fake
+}  // namespace platform::capture

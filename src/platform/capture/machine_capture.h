@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 #include "platform/wmi.h"
 
-namespace platform {
+namespace platform::capture {
 
 // WMI rows <-> text. Values escape backslash as "\\", line feed as "\n", carriage return as "\r".
 std::string FormatWmiRows(const std::vector<WmiRow>& rows);
@@ -88,4 +88,4 @@ class RecordingAutomation : public IAutomation {
 
 std::string AutomationKey(std::string_view progId, const std::vector<std::string>& path);
 
-}  // namespace platform
+}  // namespace platform::capture

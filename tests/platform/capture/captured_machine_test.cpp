@@ -1,20 +1,20 @@
-#include "platform/fake/captured_machine.h"
+#include "platform/capture/captured_machine.h"
 
 #include <gtest/gtest.h>
 
 #include "inventory/operating_system.h"
 #include "inventory/os/os_snapshot.h"
-#include "platform/fake/reg_file_loader.h"
-#include "platform/machine_capture.h"
+#include "platform/capture/reg_file_loader.h"
+#include "platform/capture/machine_capture.h"
 
-namespace platform {
+namespace platform::capture {
 namespace {
 
 const std::string kMachine = std::string(QUILLON_TEST_DATA) + "/machines/win11-pro";
 
 TEST(CapturedMachine, Win11ProRefreshesToItsKnownValues) {
     fake::FakePlatform m;
-    ASSERT_TRUE(fake::LoadCapturedMachine(m, kMachine));
+    ASSERT_TRUE(capture::LoadCapturedMachine(m, kMachine));
     inventory::ReplaceOSSnapshot(inventory::ComputeOSSnapshot(m.Get()));
     inventory::TOrdex_OperatingSystem os(nullptr, m.Get());
     os.SetDetectUpdatesAndHotfixes(true);
@@ -36,7 +36,7 @@ TEST(CapturedMachine, Win11ProRefreshesToItsKnownValues) {
 
 TEST(CapturedMachine, MissingFolder) {
     fake::FakePlatform m;
-    EXPECT_FALSE(fake::LoadCapturedMachine(m, kMachine + "/nothing-here"));
+    EXPECT_FALSE(capture::LoadCapturedMachine(m, kMachine + "/nothing-here"));
 }
 
 TEST(CapturedMachine, WmiRowsRoundTrip) {
@@ -58,7 +58,7 @@ TEST(CapturedMachine, RecordingRegistryCapturesWhatWasRead) {
     EXPECT_FALSE(recorder.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Missing"));
 
     fake::FakeRegistry copy;
-    ASSERT_TRUE(fake::LoadRegFileBytes(copy, WriteRegFile(recorder.Capture())));
+    ASSERT_TRUE(capture::LoadRegFileBytes(copy, WriteRegFile(recorder.Capture())));
     EXPECT_EQ(ReadDword(copy, RegRoot::LocalMachine, "SOFTWARE\\A", "y"), 2u);
     EXPECT_TRUE(copy.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub"));
     EXPECT_FALSE(copy.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\A\\Sub\\Deeper"));
@@ -77,7 +77,7 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
     const std::string text =
         FormatOsInfo(original.os, original.environment, &original.files, &original.versions, {26, 5}, {{"P|R.D", 42.5}});
     fake::FakePlatform loaded;
-    fake::ApplyOsInfoText(loaded, text);
+    capture::ApplyOsInfoText(loaded, text);
     EXPECT_EQ(loaded.os.version.suiteMask, 0x110);
     EXPECT_EQ(loaded.os.serverInfo->comment, "c\\x");
     EXPECT_EQ(loaded.os.SystemMetric(kSmServerR2), 1);
@@ -90,4 +90,4 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::capture

@@ -5,14 +5,14 @@
 #include "platform/fake/fake_registry.h"
 #include "platform/reg_file.h"
 
-namespace platform::fake {
+namespace platform::capture {
 
 enum class RegDeletions { Ignore, Apply };
 
-void LoadRegFile(FakeRegistry& registry, const RegFile& file, RegDeletions deletions = RegDeletions::Apply);
+void LoadRegFile(fake::FakeRegistry& registry, const RegFile& file, RegDeletions deletions = RegDeletions::Apply);
 
 // Parses and loads; false when the bytes are not a .reg file.
-bool LoadRegFileBytes(FakeRegistry& registry, std::string_view bytes,
+bool LoadRegFileBytes(fake::FakeRegistry& registry, std::string_view bytes,
                       RegDeletions deletions = RegDeletions::Apply);
 
-}  // namespace platform::fake
+}  // namespace platform::capture

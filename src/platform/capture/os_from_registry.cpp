@@ -1,4 +1,4 @@
-#include "platform/fake/os_from_registry.h"
+#include "platform/capture/os_from_registry.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "core/text.h"
-#include "platform/fake/edition_product_types.h"
+#include "platform/capture/edition_product_types.h"
 
-namespace platform::fake {
+namespace platform::capture {
 namespace {
 
 constexpr std::string_view kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
@@ -103,7 +103,7 @@ std::uint8_t ProductType(const IRegistry& reg) {
 
 }  // namespace
 
-void DeriveOsAnswersFromRegistry(FakePlatform& m) {
+void DeriveOsAnswersFromRegistry(fake::FakePlatform& m) {
     const IRegistry& reg = m.registry;
     if (!reg.KeyExists(RegRoot::LocalMachine, kCurrentVersionKey)) {
         return;
@@ -145,4 +145,4 @@ void DeriveOsAnswersFromRegistry(FakePlatform& m) {
     m.versions.fileVersions[m.os.systemDirectory + "\\kernel32.dll"] = kernel;
 }
 
-}  // namespace platform::fake
+}  // namespace platform::capture

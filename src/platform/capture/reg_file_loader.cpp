@@ -1,8 +1,8 @@
-#include "platform/fake/reg_file_loader.h"
+#include "platform/capture/reg_file_loader.h"
 
-namespace platform::fake {
+namespace platform::capture {
 
-void LoadRegFile(FakeRegistry& registry, const RegFile& file, RegDeletions deletions) {
+void LoadRegFile(fake::FakeRegistry& registry, const RegFile& file, RegDeletions deletions) {
     const bool apply = deletions == RegDeletions::Apply;
     for (const RegFileKey& key : file.keys) {
         if (key.deleted) {
@@ -24,7 +24,7 @@ void LoadRegFile(FakeRegistry& registry, const RegFile& file, RegDeletions delet
     }
 }
 
-bool LoadRegFileBytes(FakeRegistry& registry, std::string_view bytes, RegDeletions deletions) {
+bool LoadRegFileBytes(fake::FakeRegistry& registry, std::string_view bytes, RegDeletions deletions) {
     const auto file = ParseRegFile(bytes);
     if (!file) {
         return false;
@@ -33,4 +33,4 @@ bool LoadRegFileBytes(FakeRegistry& registry, std::string_view bytes, RegDeletio
     return true;
 }
 
-}  // namespace platform::fake
+}  // namespace platform::capture
