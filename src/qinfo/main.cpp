@@ -3,8 +3,6 @@
 // --capture DIR (Windows) writes what the run read into such a folder.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +13,7 @@
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
-#include "platform/capture/machine_capture.h"
+#include "platform/capture/machine_writer.h"
 #include "qinfo/os_json.h"
 #ifdef _WIN32
 #include "platform/win32/make_platform.h"
@@ -57,14 +55,6 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     return o;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 int Run(const Options& options) {
     std::unique_ptr<platform::fake::FakePlatform> fake;
 #ifdef _WIN32
@@ -88,20 +78,10 @@ int Run(const Options& options) {
 #endif
     }
 
-    std::optional<platform::capture::RecordingRegistry> registry;
-    std::optional<platform::capture::RecordingWmi> wmi;
-    std::optional<platform::capture::RecordingAutomation> automation;
+    // Installed before anything reads through p, so the capture holds every read.
+    std::optional<platform::capture::MachineRecorder> recorder;
     if (options.capture) {
-        registry.emplace(*p.registry);
-        p.registry = &*registry;
-        if (p.wmi) {
-            wmi.emplace(*p.wmi);
-            p.wmi = &*wmi;
-        }
-        if (p.automation) {
-            automation.emplace(*p.automation);
-            p.automation = &*automation;
-        }
+        recorder.emplace(p);
     }
 
     inventory::InitOSSnapshot(p);
@@ -119,27 +99,9 @@ int Run(const Options& options) {
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
-    if (options.capture) {
-        const std::filesystem::path dir(*options.capture);
-        bool ok = WriteFile(dir / "registry" / "captured.reg", platform::WriteRegFile(registry->Capture()));
-        if (wmi) {
-            for (const auto& [key, rows] : wmi->answered) {
-                ok = WriteFile(dir / platform::capture::WmiFilePath(key.first, key.second),
-                               platform::capture::FormatWmiRows(rows)) &&
-                     ok;
-            }
-        }
-        if (p.os) {
-            ok = WriteFile(dir / "os.txt",
-                           platform::capture::FormatOsInfo(
-                               *p.os, *p.environment, p.files, p.versions, inventory::FolderCsidls(),
-                               automation ? automation->dates : std::map<std::string, double>{})) &&
-                 ok;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());
-            return 1;
-        }
+    if (recorder && !recorder->WriteFolder(*options.capture, inventory::FolderCsidls())) {
+        std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());
+        return 1;
     }
     return 0;
 }

@@ -7,9 +7,6 @@
 
 namespace platform::capture {
 
-// Applies the "key=value" lines of os.txt; unknown keys and malformed lines are ignored.
-void ApplyOsInfoText(fake::FakePlatform& machine, std::string_view text);
-
 // Loads registry/*.reg (or *.reg of the folder itself when it has no registry/ folder), wmi/**/*.txt and
 // os.txt; without os.txt the operating-system answers are derived from the registry. False when the
 // folder is missing.

@@ -1,7 +1,5 @@
 #include "platform/capture/machine_capture.h"
 
-#include <cstdio>
-
 #include "core/text.h"
 
 namespace platform::capture {
@@ -49,11 +47,14 @@ std::string NormalPath(std::string_view path) {
     return out;
 }
 
-void Line(std::string& out, std::string_view key, std::string_view value) {
-    out += std::string(key) + "=" + Escape(value) + "\n";
-}
-
 }  // namespace
+
+void AppendTextLine(std::string& out, std::string_view key, std::string_view value) {
+    out.append(key);
+    out += '=';
+    out += Escape(value);
+    out += '\n';
+}
 
 std::string FormatWmiRows(const std::vector<WmiRow>& rows) {
     std::string out;
@@ -62,7 +63,7 @@ std::string FormatWmiRows(const std::vector<WmiRow>& rows) {
             out += "\n";
         }
         for (const auto& [name, value] : rows[i]) {
-            Line(out, name, value);
+            AppendTextLine(out, name, value);
         }
         if (rows[i].empty()) {
             out += "\n";  // keeps an instance without properties
@@ -105,82 +106,6 @@ std::string WmiFilePath(std::string_view nameSpace, std::string_view className) 
 
 std::string AutomationKey(std::string_view progId, const std::vector<std::string>& path) {
     return std::string(progId) + "|" + core::Join(path, ".");
-}
-
-std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env, const IFileSystem* files,
-                         const IFileVersions* versions,
-                         const std::vector<int>& csidls, const std::map<std::string, double>& dates) {
-    std::string out;
-    const auto n = [&](std::string_view key, std::uint64_t value) { Line(out, key, std::to_string(value)); };
-    if (const auto v = os.ExtendedVersion()) {
-        n("version.major", v->major);
-        n("version.minor", v->minor);
-        n("version.build", v->build);
-        n("version.platformId", v->platformId);
-        Line(out, "version.csd", v->csd);
-        n("version.spMajor", v->servicePackMajor);
-        n("version.spMinor", v->servicePackMinor);
-        n("version.suiteMask", v->suiteMask);
-        n("version.productType", v->productType);
-        if (const auto p = os.ProductInfo(v->major, v->minor, v->servicePackMajor, v->servicePackMinor)) {
-            n("productInfo", *p);
-        }
-    }
-    n("system.architecture", os.NativeSystemInfo().processorArchitecture);
-    n("system.processors", os.NativeSystemInfo().numberOfProcessors);
-    for (int metric : {kSmTabletPc, kSmMediaCenter, kSmStarter, kSmServerR2}) {
-        Line(out, "metric." + std::to_string(metric), std::to_string(os.SystemMetric(metric)));
-    }
-    if (const auto nt = os.NtVersion()) {
-        n("ntVersion.major", nt->major);
-        n("ntVersion.minor", nt->minor);
-        n("ntVersion.build", nt->build);
-    }
-    Line(out, "systemDirectory", os.SystemDirectory());
-    Line(out, "windowsDirectory", env.WindowsDirectory());
-    for (const std::string& folder : {env.WindowsDirectory(), os.SystemDirectory()}) {
-        if (const auto f = versions ? versions->FileVersionOf(folder + "\\kernel32.dll") : std::nullopt) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", f->major, f->minor, f->build, f->revision);
-            Line(out, "fileVersion." + folder + "\\kernel32.dll", buf);
-        }
-    }
-    Line(out, "userName", env.UserName());
-    Line(out, "computerName", env.ComputerName());
-    if (const auto session = env.ProcessSessionId(env.CurrentProcessId())) {
-        n("sessionId", *session);
-    }
-    Line(out, "processUserSid", os.ProcessUserSid());
-    n("langId", os.SystemDefaultLangId());
-    if (const auto ci = os.CodeIntegrityOptions()) {
-        n("codeIntegrity", *ci);
-    }
-    if (const auto s = os.LocalServerInfo()) {
-        Line(out, "server.comment", s->comment);
-        n("server.type", s->type);
-        n("server.users", s->users);
-        n("server.licenses", s->licenses);
-    }
-    if (const auto f = os.KnownFolderPath(KnownFolder::ProgramFilesX64)) {
-        Line(out, "knownFolder.ProgramFilesX64", *f);
-    }
-    if (const auto f = os.KnownFolderPath(KnownFolder::ProgramFilesX86)) {
-        Line(out, "knownFolder.ProgramFilesX86", *f);
-    }
-    for (const std::string& entry : os.EnvironmentStrings()) {
-        Line(out, "environment", entry);
-    }
-    for (int csidl : csidls) {
-        if (const auto f = files ? files->SpecialFolder(csidl) : std::nullopt) {
-            Line(out, "specialFolder." + std::to_string(csidl), *f);
-        }
-    }
-    for (const auto& [key, value] : dates) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", value);
-        Line(out, "automation." + key, buf);
-    }
-    return out;
 }
 
 void RecordingRegistry::Touch(RegRoot root, std::string_view path) const {

@@ -3,7 +3,8 @@
 //   registry/*.reg     registry keys as "reg export" writes them
 //   wmi/<namespace>/<Class>.txt   WMI instances, blank-line separated, "Name=Value" lines
 //   os.txt             answers of the operating-system interface, "key=value" lines
-// This file holds the portable text forms and the recorders that note what a run reads.
+// This file holds the "Name=Value" text form of WMI rows (os.txt uses it, too) and the recorders that
+// note what a run reads.
 #include <map>
 #include <set>
 #include <string>
@@ -12,10 +13,6 @@
 #include <vector>
 
 #include "platform/automation.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/file_version.h"
-#include "platform/os_info.h"
 #include "platform/reg_file.h"
 #include "platform/registry.h"
 #include "platform/wmi.h"
@@ -23,17 +20,13 @@
 namespace platform::capture {
 
 // WMI rows <-> text. Values escape backslash as "\\", line feed as "\n", carriage return as "\r".
+// Reading skips lines without '=' or with an empty name; a blank line ends an instance.
 std::string FormatWmiRows(const std::vector<WmiRow>& rows);
 std::vector<WmiRow> ParseWmiRows(std::string_view text);
 // Relative path of the file holding a class: "wmi/root/CIMV2/Win32_OperatingSystem.txt".
 std::string WmiFilePath(std::string_view nameSpace, std::string_view className);
-
-// "key=value" lines of everything the operating-system inventory asks of IOsInfo and IEnvironment.
-// Shell folders are written for the CSIDL numbers in `csidls`.
-std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& environment, const IFileSystem* files,
-                         const IFileVersions* versions,
-                         const std::vector<int>& csidls,
-                         const std::map<std::string, double>& automationDates);
+// One "key=value" line with the value escaped as above; the key is written as it is.
+void AppendTextLine(std::string& out, std::string_view key, std::string_view value);
 
 // Registry reads pass through to the inner registry; every key touched is remembered.
 class RecordingRegistry : public IRegistry {

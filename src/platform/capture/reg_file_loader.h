@@ -9,7 +9,8 @@ namespace platform::capture {
 
 enum class RegDeletions { Ignore, Apply };
 
-void LoadRegFile(fake::FakeRegistry& registry, const RegFile& file, RegDeletions deletions = RegDeletions::Apply);
+void LoadRegFile(fake::FakeRegistry& registry, const RegFile& file,
+                 RegDeletions deletions = RegDeletions::Apply);
 
 // Parses and loads; false when the bytes are not a .reg file.
 bool LoadRegFileBytes(fake::FakeRegistry& registry, std::string_view bytes,

@@ -6,6 +6,9 @@
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/reg_file_loader.h"
 #include "platform/capture/machine_capture.h"
+#include "platform/capture/machine_writer.h"
+#include "platform/capture/os_info_text.h"
+#include "platform/capture/temp_folder.h"
 
 namespace platform::capture {
 namespace {
@@ -74,8 +77,8 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
     original.os.environment = {"A=1", "B=x\\y"};
     original.files.specialFolders[26] = "C:\\Users\\x\\AppData";
     original.os.knownFolders[KnownFolder::ProgramFilesX86] = "C:\\Program Files (x86)";
-    const std::string text =
-        FormatOsInfo(original.os, original.environment, &original.files, &original.versions, {26, 5}, {{"P|R.D", 42.5}});
+    const std::string text = FormatOsInfo(original.os, original.environment, &original.files,
+                                          &original.versions, {26, 5}, {{"P|R.D", 42.5}});
     fake::FakePlatform loaded;
     capture::ApplyOsInfoText(loaded, text);
     EXPECT_EQ(loaded.os.version.suiteMask, 0x110);
@@ -87,6 +90,48 @@ TEST(CapturedMachine, OsInfoTextRoundTrip) {
     EXPECT_EQ(loaded.os.environment, original.os.environment);
     EXPECT_EQ(loaded.files.SpecialFolder(26), "C:\\Users\\x\\AppData");
     EXPECT_EQ(loaded.files.SpecialFolder(5), std::nullopt);
+}
+
+TEST(CapturedMachine, RecorderWritesAFolderTheLoaderReadsBack) {
+    fake::FakePlatform source;
+    source.registry.Set(RegRoot::LocalMachine, "SOFTWARE\\Read", "v", MakeString("read"));
+    source.registry.Set(RegRoot::LocalMachine, "SOFTWARE\\Unread", "v", MakeString("unread"));
+    source.wmi.Add("root\\CIMV2", "Win32_Thing", {{"Name", "first"}, {"Path", "C:\\x\ny"}});
+    source.wmi.Add("root\\CIMV2", "Win32_Thing", {{"Name", "second"}});
+    source.wmi.Add("root\\Other", "Win32_Unasked", {{"Name", "x"}});
+    source.automation.dates["P|A.B"] = 45000.5;
+    source.os.version.build = 19045;
+    source.files.specialFolders[26] = "C:\\Users\\x\\AppData\\Roaming";
+
+    Platform p = source.Get();
+    testing::TempFolder folder;
+    {
+        MachineRecorder recorder(p);
+        EXPECT_EQ(ReadString(*p.registry, RegRoot::LocalMachine, "SOFTWARE\\Read", "v"), "read");
+        EXPECT_EQ(p.wmi->QueryInstances("root\\CIMV2", "Win32_Thing")->size(), 2u);
+        EXPECT_EQ(p.automation->ReadDateProperty("P", {"A", "B"}), 45000.5);
+        ASSERT_TRUE(recorder.WriteFolder(folder.Path(), {26}));
+    }
+
+    fake::FakePlatform replay;
+    ASSERT_TRUE(LoadCapturedMachine(replay, folder.Str()));
+    EXPECT_EQ(ReadString(replay.registry, RegRoot::LocalMachine, "SOFTWARE\\Read", "v"), "read");
+    EXPECT_FALSE(replay.registry.KeyExists(RegRoot::LocalMachine, "SOFTWARE\\Unread"));
+    EXPECT_EQ(replay.wmi.QueryInstances("root\\CIMV2", "Win32_Thing"),
+              source.wmi.QueryInstances("root\\CIMV2", "Win32_Thing"));
+    EXPECT_EQ(replay.wmi.QueryInstances("root\\Other", "Win32_Unasked")->size(), 0u);
+    EXPECT_EQ(replay.automation.ReadDateProperty("P", {"A", "B"}), 45000.5);
+    EXPECT_EQ(replay.os.ExtendedVersion()->build, 19045u);
+    EXPECT_EQ(replay.files.SpecialFolder(26), "C:\\Users\\x\\AppData\\Roaming");
+}
+
+TEST(CapturedMachine, RecorderReportsAFolderItCannotWrite) {
+    fake::FakePlatform source;
+    Platform p = source.Get();
+    testing::TempFolder folder;
+    folder.Write("blocked", "a file where the capture folder should go");
+    MachineRecorder recorder(p);
+    EXPECT_FALSE(recorder.WriteFolder(folder.Path() / "blocked", {}));
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 // calls the way that Windows would, as far as the exported keys tell it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "inventory/operating_system.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
+#include "platform/capture/temp_folder.h"
 
 namespace platform::capture {
 namespace {
@@ -19,35 +18,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleExport = fs::path(QUILLON_TEST_DATA) / "machines/win11-pro/registry/software.reg";
 
-// A fresh folder under the temporary directory, removed with its content at the end of the test.
-class TempFolder {
-  public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("quillon-capture-" + std::string(info->name()) + "-" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    std::string Str() const { return path_.string(); }
-    void Write(const fs::path& relative, const std::string& bytes) const {
-        fs::create_directories((path_ / relative).parent_path());
-        std::ofstream out(path_ / relative, std::ios::binary);
-        out << bytes;
-    }
-
-  private:
-    fs::path path_;
-};
+using testing::TempFolder;
 
 struct Refreshed {
     std::unique_ptr<fake::FakePlatform> machine = std::make_unique<fake::FakePlatform>();
