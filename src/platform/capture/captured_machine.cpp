@@ -3,24 +3,120 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "core/log.h"
 #include "core/text.h"
-#include "platform/capture/os_from_registry.h"
-#include "platform/capture/reg_file_loader.h"
 #include "platform/capture/machine_capture.h"
+#include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
+#include "platform/capture/reg_file_loader.h"
 
 namespace platform::capture {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadWhole(const fs::path& path) {
+constexpr std::string_view kWhere = "Captured machine";
+// WMI namespaces are a few levels deep (root\CIMV2\...); deeper folders are not a capture's.
+constexpr int kMaxWmiDepth = 16;
+
+void Skipped(const fs::path& path, std::string_view why) {
+    core::log::Warning(kWhere, "skipped " + path.string() + ": " + std::string(why));
+}
+
+std::optional<std::string> ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
     std::ostringstream s;
     s << in.rdbuf();
-    return s.str();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return std::move(s).str();
+}
+
+struct FolderEntry {
+    fs::path path;
+    bool regularFile = false;  // following a link to a file
+    bool folder = false;       // a folder itself, not a link to one (links may point back up)
+};
+
+// The entries of one folder in name order. An entry whose type cannot be read is logged and skipped; an
+// error while listing is logged and ends only this folder's list.
+std::vector<FolderEntry> ListFolder(const fs::path& folder) {
+    std::vector<FolderEntry> entries;
+    std::error_code listError;
+    fs::directory_iterator it(folder, listError);
+    for (; !listError && it != fs::directory_iterator(); it.increment(listError)) {
+        std::error_code typeError;
+        const fs::file_status target = it->status(typeError);
+        if (typeError) {
+            Skipped(it->path(), typeError.message());
+            continue;
+        }
+        std::error_code linkError;
+        const bool link = it->is_symlink(linkError);
+        if (linkError) {
+            Skipped(it->path(), linkError.message());
+            continue;
+        }
+        entries.push_back({it->path(), fs::is_regular_file(target), fs::is_directory(target) && !link});
+    }
+    if (listError) {
+        Skipped(folder, listError.message());
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+    return entries;
+}
+
+// Exports handed over loose (without the registry/ folder) lie next to the other files. Loaded in file
+// name order, so later files override earlier ones.
+void LoadRegistry(fake::FakePlatform& m, const fs::path& root) {
+    std::error_code ec;
+    const fs::path regRoot = fs::is_directory(root / "registry", ec) ? root / "registry" : root;
+    for (const FolderEntry& entry : ListFolder(regRoot)) {
+        if (!entry.regularFile || !core::SameText(entry.path.extension().string(), ".reg")) {
+            continue;
+        }
+        const auto bytes = ReadWhole(entry.path);
+        if (!bytes) {
+            Skipped(entry.path, "cannot be read");
+        } else if (!LoadRegFileBytes(m.registry, *bytes)) {
+            Skipped(entry.path, "not a registry export");
+        }
+    }
+}
+
+// wmi/<namespace parts as folders>/<Class>.txt
+void LoadWmiFolder(fake::FakePlatform& m, const fs::path& folder, const std::string& nameSpace, int depth) {
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.folder) {
+            if (depth >= kMaxWmiDepth) {
+                Skipped(entry.path, "WMI namespace nested too deep");
+                continue;
+            }
+            const std::string part = entry.path.filename().string();
+            LoadWmiFolder(m, entry.path, nameSpace.empty() ? part : nameSpace + "\\" + part, depth + 1);
+        } else if (entry.regularFile && entry.path.extension() == ".txt") {
+            const auto text = ReadWhole(entry.path);
+            if (!text) {
+                Skipped(entry.path, "cannot be read");
+                continue;
+            }
+            const std::string className = entry.path.stem().string();
+            for (WmiRow& row : ParseWmiRows(*text)) {
+                m.wmi.Add(nameSpace, className, std::move(row));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -32,39 +128,20 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         return false;
     }
     ClearOsAnswers(m);
-    // Exports handed over loose (without the registry/ folder) lie next to the other files.
-    const fs::path regRoot = fs::is_directory(root / "registry", ec) ? root / "registry" : root;
-    std::vector<fs::path> regFiles;
-    for (const auto& entry : fs::directory_iterator(regRoot, ec)) {
-        if (entry.is_regular_file(ec) && core::SameText(entry.path().extension().string(), ".reg")) {
-            regFiles.push_back(entry.path());
-        }
-    }
-    std::sort(regFiles.begin(), regFiles.end());
-    for (const auto& path : regFiles) {
-        LoadRegFileBytes(m.registry, ReadWhole(path));
-    }
-    const fs::path wmiRoot = root / "wmi";
-    for (auto it = fs::recursive_directory_iterator(wmiRoot, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".txt") {
-            continue;
-        }
-        const fs::path rel = fs::relative(it->path().parent_path(), wmiRoot, ec);
-        std::string nameSpace;
-        for (const auto& part : rel) {
-            if (!nameSpace.empty()) {
-                nameSpace += '\\';
-            }
-            nameSpace += part.string();
-        }
-        for (WmiRow& row : ParseWmiRows(ReadWhole(it->path()))) {
-            m.wmi.Add(nameSpace, it->path().stem().string(), std::move(row));
-        }
+    LoadRegistry(m, root);
+    if (fs::is_directory(root / "wmi", ec)) {
+        LoadWmiFolder(m, root / "wmi", std::string(), 0);
     }
     const fs::path osText = root / "os.txt";
+    std::optional<std::string> answers;
     if (fs::is_regular_file(osText, ec)) {
-        ApplyOsInfoText(m, ReadWhole(osText));
+        answers = ReadWhole(osText);
+        if (!answers) {
+            Skipped(osText, "cannot be read; the answers are derived from the registry");
+        }
+    }
+    if (answers) {
+        ApplyOsInfoText(m, *answers);
     } else {
         DeriveOsAnswersFromRegistry(m);
     }

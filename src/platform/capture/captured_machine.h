@@ -1,7 +1,6 @@
 #pragma once
-// Fills a fake machine from a captured-machine folder (layout in tests/machines/README.md).
+// Fills the in-memory platform from a captured-machine folder (layout in tests/machines/README.md).
 #include <string>
-#include <string_view>
 
 #include "platform/fake/fake_platform.h"
 
@@ -9,7 +8,8 @@ namespace platform::capture {
 
 // Loads registry/*.reg (or *.reg of the folder itself when it has no registry/ folder), wmi/**/*.txt and
 // os.txt; without os.txt the operating-system answers are derived from the registry. False when the
-// folder is missing.
+// folder is missing. A file or folder that cannot be read, or a .reg file that is not a registry export,
+// is logged as a warning and skipped; the rest still loads.
 bool LoadCapturedMachine(fake::FakePlatform& machine, const std::string& folder);
 
 }  // namespace platform::capture
