@@ -114,21 +114,27 @@ bool IsHexValueLine(std::string_view line) {
     return !line.empty() && line.front() == '=' && core::StartsWithText(TrimView(line.substr(1)), "hex");
 }
 
-// Joins hex lists continued with a trailing backslash into one logical line.
+// Joins hex lists continued with a trailing backslash into one logical line. Whether a logical line is
+// a hex list is decided once, on its first physical line (name and "=hex" cannot span lines), and each
+// physical line is looked at once: linear in the size of the text however many lines are continued.
+// A blank line ends a continued list.
 std::vector<std::string> LogicalLines(std::string_view text) {
     std::vector<std::string> out;
     bool continuing = false;
     for (std::string_view line : PhysicalLines(text)) {
         line = TrimView(line);
-        if (continuing) {
-            out.back() += line;
-        } else {
-            out.emplace_back(line);
+        const bool startsLine = !continuing;
+        if (startsLine) {
+            out.emplace_back();
         }
-        std::string& current = out.back();
-        continuing = IsHexValueLine(current) && current.back() == '\\';
-        if (continuing) {
-            current.pop_back();
+        const bool continues = !line.empty() && line.back() == '\\';
+        if (continues) {
+            line.remove_suffix(1);
+        }
+        out.back() += line;
+        continuing = continues && (!startsLine || IsHexValueLine(out.back()));
+        if (startsLine && continues && !continuing) {
+            out.back() += '\\';  // not a hex list: the backslash is the line's own
         }
     }
     return out;

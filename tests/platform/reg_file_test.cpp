@@ -75,6 +75,61 @@ TEST(RegFile, MalformedLinesAreSkipped) {
     EXPECT_EQ(file->keys[0].values[0].value, MakeDword(1));
 }
 
+struct JoinCase {
+    const char* what;
+    std::string body;  // after "REGEDIT4" and the key line
+    std::vector<std::pair<std::string, RegValue>> values;
+};
+
+TEST(RegFile, ContinuedHexListsAreJoined) {
+    const JoinCase cases[] = {
+        {"line feed, indented continuation",
+         "\"B\"=hex:01,02,\\\n  03,04\n",
+         {{"B", MakeBinary({1, 2, 3, 4})}}},
+        {"CR LF and blanks after the backslash",
+         "\"B\"=hex:01,\\  \r\n  02,\\\t\r\n  03\r\n\"C\"=dword:5\r\n",
+         {{"B", MakeBinary({1, 2, 3})}, {"C", MakeDword(5)}}},
+        {"carriage returns alone", "\"B\"=hex(7):61,00,\\\r  00,00,00,00\r", {{"B", MakeMultiString({"a"})}}},
+        {"a blank line ends the list; the next value stands alone",
+         "\"B\"=hex:01,\\\n\n\"C\"=dword:2\n",
+         {{"B", MakeBinary({1})}, {"C", MakeDword(2)}}},
+        {"a list continued to the end of the file", "\"B\"=hex:0a,\\", {{"B", MakeBinary({10})}}},
+        {"the default value", "@=hex(2):41,00,\\\n  00,00\n", {{"", MakeString("A", RegType::ExpandString)}}},
+        {"only hex lists continue: a dword with a backslash is dropped alone",
+         "\"D\"=dword:1\\\n\"E\"=dword:2\n",
+         {{"E", MakeDword(2)}}},
+        {"a name that merely contains =hex does not continue",
+         "\"x=hex:\"=\\\n\"E\"=dword:3\n",
+         {{"E", MakeDword(3)}}},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = ParseRegFile("REGEDIT4\n[HKLM\\K]\n" + c.body);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->keys.size(), 1u);
+        const auto& values = file->keys[0].values;
+        ASSERT_EQ(values.size(), c.values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(values[i].name, c.values[i].first);
+            EXPECT_EQ(values[i].value, c.values[i].second);
+        }
+    }
+}
+
+TEST(RegFile, ManyContinuationLinesMakeOneValue) {
+    constexpr std::size_t kLines = 20000;
+    std::string text = "REGEDIT4\r\n[HKLM\\K]\r\n\"" + std::string(1000, 'n') + "\"=hex:00,\\\r\n";
+    std::vector<std::uint8_t> expected = {0};
+    for (std::size_t i = 1; i <= kLines; ++i) {
+        text += "  " + std::string(i % 2 ? "ab" : "cd") + (i < kLines ? ",\\\r\n" : "\r\n");
+        expected.push_back(i % 2 ? 0xab : 0xcd);
+    }
+    const auto file = ParseRegFile(text);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->keys.at(0).values.size(), 1u);
+    EXPECT_EQ(file->keys[0].values[0].value, MakeBinary(expected));
+}
+
 TEST(RegFile, LoaderAppliesOrIgnoresDeletions) {
     constexpr std::string_view text =
         "REGEDIT4\n[HKLM\\A\\B]\n\"v\"=\"1\"\n\"w\"=\"2\"\n[HKLM\\A\\B]\n\"w\"=-\n[-HKLM\\A\\C]\n";
