@@ -66,7 +66,7 @@ std::string FormatWmiRows(const std::vector<WmiRow>& rows) {
             AppendTextLine(out, name, value);
         }
         if (rows[i].empty()) {
-            out += "\n";  // keeps an instance without properties
+            out += "\n";  // the format has no line for an instance without properties: reading drops it
         }
     }
     return out;
