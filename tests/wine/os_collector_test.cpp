@@ -1,8 +1,11 @@
 // The operating-system collector and qinfo against Wine's answers (the prefix is set to Windows 10).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "inventory/operating_system.h"
@@ -48,20 +51,75 @@ TEST(WineOs, CollectorRefreshesWithPlausibleValues) {
     EXPECT_EQ(inventory::OsIdentity().version, os.TrueWindowsVersion());
 }
 
-TEST(WineOs, QinfoPrintsWindows10) {
-    FILE* pipe = _popen("..\\bin\\qinfo.exe os", "r");
-    ASSERT_NE(pipe, nullptr);
+// Runs qinfo.exe from the program folder with the arguments; its standard output and exit code.
+struct QinfoRun {
     std::string out;
+    int exitCode = -1;
+};
+
+QinfoRun RunQinfo(const std::string& arguments) {
+    QinfoRun run;
+    FILE* pipe = _popen(("..\\bin\\qinfo.exe " + arguments).c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        out.append(buffer, n);
+        run.out.append(buffer, n);
     }
-    EXPECT_EQ(_pclose(pipe), 0);
+    run.exitCode = _pclose(pipe);
+    return run;
+}
+
+TEST(WineOs, QinfoPrintsWindows10) {
+    const QinfoRun run = RunQinfo("os");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& out = run.out;
     EXPECT_NE(out.find("\"TrueWindowsName\": \"Windows 10"), std::string::npos) << out.substr(0, 2000);
     EXPECT_NE(out.find("\"TrueWindowsVersion\": \"10.0."), std::string::npos);
     EXPECT_NE(out.find("\"OSName\": \"Windows 10\""),
               std::string::npos);  // the manifest makes the record honest
     EXPECT_NE(out.find("\"CompatibilityMode\": false"), std::string::npos);
+}
+
+// The lines of qinfo's JSON without their trailing commas, leaving out the lines that mention any of
+// `left`.
+std::vector<std::string> JsonLinesWithout(const std::string& json, const std::vector<std::string>& left) {
+    std::vector<std::string> lines;
+    for (std::string line : core::Split(json, '\n')) {
+        if (!line.empty() && line.back() == ',') {
+            line.pop_back();
+        }
+        const bool drop = std::any_of(left.begin(), left.end(), [&](const std::string& l) {
+            return line.find(l) != std::string::npos;
+        });
+        if (!drop) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// What qinfo captures from Wine replays, in any build, to the same properties. Not captured: the
+// account lookup behind "SID" and the network behind "IP". Wine adds VKD3D_* variables to the
+// process environment when it loads its Direct3D layer during the run, after the collector read the
+// environment and before os.txt is written.
+TEST(WineOs, QinfoCaptureReplaysToTheSameProperties) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillon-qinfo-capture";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    const QinfoRun live = RunQinfo("os --capture \"" + folder.string() + "\"");
+    ASSERT_EQ(live.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "os.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "registry" / "captured.reg"));
+
+    const QinfoRun replay = RunQinfo("os --machine \"" + folder.string() + "\"");
+    ASSERT_EQ(replay.exitCode, 0);
+    const std::vector<std::string> notCaptured = {"\"SID\":", "\"IP\":", "\"VKD3D_"};
+    const auto liveLines = JsonLinesWithout(live.out, notCaptured);
+    EXPECT_GT(liveLines.size(), 100u);
+    EXPECT_EQ(JsonLinesWithout(replay.out, notCaptured), liveLines);
+    std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
