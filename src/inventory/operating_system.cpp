@@ -18,6 +18,14 @@ constexpr std::string_view kPoliciesSystem = "SOFTWARE\\Microsoft\\Windows\\Curr
 constexpr std::string_view kParentalUsers =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Parental Controls\\Users";
 
+// The extended version record and the product information exist from Windows 2000 (5.0) on.
+constexpr std::uint32_t kWindows2000Major = 5;
+
+// Windows 8 is version 6.2; from there on the product key is encoded differently.
+bool IsWindows8OrLater(std::uint32_t major, std::uint32_t minor) {
+    return major > 6 || (major == 6 && minor >= 2);
+}
+
 // Any stored value as text: strings as they are, integers in decimal.
 std::optional<std::string> ValueAsText(const std::optional<platform::RegValue>& v) {
     if (!v) {
@@ -126,9 +134,9 @@ void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
     }
     ReadServerInfo();
     CopySnapshot();
+    const OSSnapshotData& snapshot = OSSnapshot();
     data_.productKey = GetWindowsProductKey(
-        *Platform().registry, OSSnapshot().TrueMajorVersion > 6 ||
-                                  (OSSnapshot().TrueMajorVersion == 6 && OSSnapshot().TrueMinorVersion >= 2));
+        *Platform().registry, IsWindows8OrLater(snapshot.TrueMajorVersion, snapshot.TrueMinorVersion));
     ReadLastUpdateDates();
     ReadCurrentVersion();
     ReadProductOptions();
@@ -367,7 +375,7 @@ void TOrdex_OperatingSystem::ReadVersionRecord() {
         return;
     }
     const auto basic = os->BasicVersion();
-    if (!basic || basic->platformId != platform::kPlatformWin32Nt || basic->major <= 4) {
+    if (!basic || basic->platformId != platform::kPlatformWin32Nt || basic->major < kWindows2000Major) {
         return;
     }
     const auto v = os->ExtendedVersion();
