@@ -1,6 +1,7 @@
 #include "app/form_main.h"
 
 #include "app/device_argument.h"
+#include "core/log.h"
 #include "platform/registry.h"
 
 namespace app {
@@ -29,6 +30,7 @@ TFormMain::~TFormMain() {
                     (*slot)->Detach();
                 }
             } catch (...) {
+                core::log::Swallowed("Main window: letting a sampler go while the window is destroyed");
             }
             slot->reset();
         }
@@ -44,38 +46,32 @@ std::array<ui::TPanel*, 7> TFormMain::PagePanels() const {
             RzPanelGPU,    RzPanelMonitor, RzPanelNotification};
 }
 
-const std::string& TFormMain::Message(int n) const {
+const std::string& TFormMain::Message(TMessage id) const {
     static const std::string kNone;
-    return n >= 1 && n < static_cast<int>(LangStrings.size()) ? LangStrings[static_cast<std::size_t>(n)]
-                                                              : kNone;
+    const int n = static_cast<int>(id);
+    return n >= 1 && n <= kMessageCount ? LangStrings[static_cast<std::size_t>(n)] : kNone;
 }
 
 void TFormMain::FormCreate() {
-    // 1. Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
+    // Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
     if (platform_.system != nullptr) {
         platform_.system->EnableFirmwarePrivilege();
     }
-    // 2.
     ConfigureCrashReporter();
-    // 3. The host falls back to a rounded window region where the window manager cannot do it.
+    // The host falls back to a rounded window region where the window manager cannot do it.
     RoundWindowCorners();
-    // 4.
+    // Samplers tick every half second; no graphics adapter is chosen until the GPU page is filled.
     MonInterval = 500;
     CurrentDisplayAdapter = -1;
-    // 5. A folder that cannot be created is not an error here; writers report their own failures.
+    // A folder that cannot be created is not an error here; writers report their own failures.
     AppDataDir = BuildAppDataDir();
     if (!AppDataDir.empty() && platform_.files != nullptr) {
         platform_.files->CreateDirectories(AppDataDir);
     }
-    // 6.
     ApplyDpiSizes();
-    // 7.
     SetLanguage(ChooseStartLanguage());
-    // 8.
     PrepareCharts();
-    // 9.
     FillSystemPage();
-    // 10. / 11.
     DeviceSerial = FindDeviceArgument(arguments_);
     if (!DeviceSerial.empty()) {
         // The scheduled check runs without the window; it shows it only for its notification.
@@ -83,7 +79,8 @@ void TFormMain::FormCreate() {
         RunScheduledCheck(DeviceSerial);
         return;
     }
-    // 12.
+    // Interactive start: the window checks its monitoring tasks, offers the report and looks for an
+    // update.
     RepairMonitoringTasks();
     LabelReport->Show();
     if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
@@ -91,6 +88,7 @@ void TFormMain::FormCreate() {
             StartUpdateCheck();
         } catch (...) {
             // The update check is a convenience; the window opens regardless.
+            core::log::Swallowed("Start-up: starting the update check");
         }
     }
 }
@@ -110,6 +108,8 @@ void TFormMain::FormDestroy() {
     try {
         CloseSensorLibrary();
     } catch (...) {
+        // The window is going away; a library that cannot be closed is left to the process end.
+        core::log::Swallowed("Main window: closing the sensor library at destruction");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/sampler.h"
 #include "i18n/lang_res.h"
 #include "inventory/disk.h"
@@ -107,9 +108,9 @@ class TFormMain : public ui::TForm {
     // with the first two letters in upper case; a click applies the caption without "&".
     std::vector<std::string> PopupMenuLanguagesPopup();
     void PopupMenuLanguagesClick(const std::string& caption);
-    // Dialog texts handed to the crash reporter (messages 1 to 10) by SetLanguage.
-    std::array<std::string, 10> CrashReporterTexts;
-    void SetCrashReporterTexts(const std::array<std::string, 10>& texts);
+    // Dialog texts handed to the crash reporter (CrashReportTitle to CrashReportSent) by SetLanguage.
+    std::array<std::string, kCrashReportTextCount> CrashReporterTexts;
+    void SetCrashReporterTexts(const std::array<std::string, kCrashReportTextCount>& texts);
     virtual void PrepareCharts();             // form_main_charts.cpp
     virtual void SysProcMonThreadInterval();  // form_main_charts.cpp
     virtual void SetCPUChartsTimeRange();     // form_main_charts.cpp: bottom axes of the CPU charts
@@ -135,9 +136,9 @@ class TFormMain : public ui::TForm {
     std::deque<std::int32_t> CPUData, CPUTemperatureData, RAMData, GPUData;
     TUpdateInfo UpdInfo;
     bool NoHTTPErr = false;
-    std::array<std::string, 76> LangStrings;  // messages 1..75; entry 0 is unused
-    // Message n of the current language; empty outside 1..75.
-    const std::string& Message(int n) const;
+    std::array<std::string, kMessageCount + 1> LangStrings;  // messages 1..75; entry 0 is unused
+    // The message of the current language; empty for an id outside 1..75.
+    const std::string& Message(TMessage id) const;
     std::int32_t MonInterval = 0;
     std::int32_t CurrentDisplayAdapter = -1;
     double GPUCoreMax = 0;
@@ -209,7 +210,7 @@ class TFormMain : public ui::TForm {
     void CreateInventoryComponents();  // form_main_inventory.cpp
     void CreateLanguageComponents();   // form_main_language.cpp
     void ApplyDpiSizes();
-    // Step 1 of a page click: all captions white, the one of the button that is down dark.
+    // First part of a page click: all captions white, the one of the button that is down dark.
     void ColorPageButtonCaptions(ui::TControl& sender);
     // The page work of one page click (form_main_navigation.cpp).
     void SwitchPage(ui::TControl& sender);

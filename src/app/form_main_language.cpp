@@ -12,7 +12,6 @@ namespace app {
 namespace {
 
 constexpr char kLanguageFilesMissing[] = "Language files not found, please re-install the software!";
-constexpr int kMessageCount = 75;
 constexpr int kMsgListLines = 300;
 
 // Selector boxes whose items are translated; their selection survives a language switch.
@@ -73,7 +72,7 @@ void TFormMain::CreateLanguageComponents() {
 }
 
 void TFormMain::SetLanguage(const std::string& requested) {
-    // 1. The file for the code, else English; without English the program cannot speak to the user.
+    // The file for the code, else English; without English the program cannot speak to the user.
     const std::string folder =
         platform_.modules != nullptr ? platform_.modules->ProgramFolder() : std::string();
     auto exists = [&](const std::string& c) {
@@ -91,61 +90,60 @@ void TFormMain::SetLanguage(const std::string& requested) {
         }
     }
 
-    // 2.
+    // Translating replaces the items of the selector boxes, which resets their selection: remember
+    // it here and put it back once the texts are in.
     std::vector<std::pair<ui::TComboBox*, int>> selections;
     for (const char* name : kKeptSelections) {
         if (auto* box = dynamic_cast<ui::TComboBox*>(FindComponent(name))) {
             selections.emplace_back(box, box->ItemIndex());
         }
     }
-    // 3.
+    // Setting the file name re-applies it: first the window's texts, then the messages.
     if (smlFormLangResMain != nullptr) {
         smlFormLangResMain->SetLangFileName(code + ".ini");
     }
     if (smlMsgLangRes != nullptr) {
         smlMsgLangRes->SetLangFileName(code + ".ini");
     }
-    // 4.
     LabelLanguage->SetCaption(core::UpperCase(code));
-    // 5.
     for (int i = 1; i <= kMessageCount; ++i) {
         LangStrings[static_cast<std::size_t>(i)] =
             smlMsgLangRes != nullptr ? smlMsgLangRes->GetResString(i) : "";
     }
-    // 6.
+    // The choice is remembered for the next start.
     if (platform_.registry != nullptr) {
         platform_.registry->CreateKey(platform::RegRoot::CurrentUser, kProgramKey);
         platform::WriteString(*platform_.registry, platform::RegRoot::CurrentUser, kProgramKey, "Language",
                               code);
     }
-    // 7. Texts of components that are not reached by the form translation; each is set when the
+    // Texts of components that are not reached by the form translation; each is set when the
     // component is on the window.
     if (core::TComponent* bar = FindComponent("AdvSmoothCapacityBarDrivesUsage")) {
         std::vector<std::string> legends =
             bar->GetStringsProperty("ItemDescriptions").value_or(std::vector<std::string>{});
         if (!legends.empty()) {
-            legends[0] = LangStrings[37];
+            legends[0] = Message(TMessage::CapacityUsedLegend);
             bar->SetStringsProperty("ItemDescriptions", legends);
         }
     }
     if (core::TComponent* popup = FindComponent("AdvSmoothPopupUpdate")) {
-        popup->SetStringProperty("HeaderCaption", LangStrings[39]);
+        popup->SetStringProperty("HeaderCaption", Message(TMessage::UpdatePopupHeader));
     }
-    // 8.
     for (const auto& [box, index] : selections) {
         box->SetItemIndex(index);
     }
-    // 9.
+    // The version label is excluded from the form translation because its number is added here.
     const std::optional<platform::FileVersion> version =
         platform_.versions != nullptr ? platform_.versions->FileVersionOf("") : std::nullopt;
-    LabelVersion->SetCaption(LangStrings[14] + " " + (version ? VersionNumberText(*version) : std::string()));
-    // 10.
-    std::array<std::string, 10> crashTexts;
-    std::copy(LangStrings.begin() + 1, LangStrings.begin() + 11, crashTexts.begin());
+    LabelVersion->SetCaption(Message(TMessage::VersionWord) + " " +
+                             (version ? VersionNumberText(*version) : std::string()));
+    std::array<std::string, kCrashReportTextCount> crashTexts;
+    const auto firstCrashText = LangStrings.begin() + MessageIndex(TMessage::CrashReportTitle);
+    std::copy(firstCrashText, firstCrashText + kCrashReportTextCount, crashTexts.begin());
     SetCrashReporterTexts(crashTexts);
 }
 
-void TFormMain::SetCrashReporterTexts(const std::array<std::string, 10>& texts) {
+void TFormMain::SetCrashReporterTexts(const std::array<std::string, kCrashReportTextCount>& texts) {
     CrashReporterTexts = texts;
 }
 

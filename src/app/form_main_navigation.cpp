@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "core/log.h"
+
 namespace app {
 
 void TFormMain::ShowPage(ui::TPanel* panel) {
@@ -138,6 +140,7 @@ void TFormMain::StopSampler(std::unique_ptr<ISampler>& thread) {
         sampler.reset();
     } catch (...) {
         // The remaining steps are skipped; the object goes back so that a later stop can try again.
+        core::log::Swallowed("Main window: stopping a sampler");
         if (!thread) {
             thread = std::move(sampler);
         }

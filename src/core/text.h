@@ -2,6 +2,7 @@
 // Text helpers. Text is UTF-8 in std::string everywhere inside the program; UTF-16 only at the
 // edges (Win32 calls, drawing, registry and file formats that store UTF-16).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,19 @@ std::vector<std::uint8_t> Utf8ToUtf16LeBytes(std::string_view text, bool withTer
 // ASCII-only case mapping; other characters pass unchanged.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
-bool SameText(std::string_view a, std::string_view b);             // case-insensitive equality
+bool SameText(std::string_view a, std::string_view b);                  // case-insensitive equality
 bool ContainsText(std::string_view haystack, std::string_view needle);  // case-insensitive
 bool StartsWithText(std::string_view text, std::string_view prefix);    // case-insensitive
 
 std::string Trim(std::string_view text);  // removes blanks and control characters at both ends
+// Removes every character of `blanks` at both ends (a format's own idea of blank space).
+std::string_view TrimView(std::string_view text, std::string_view blanks);
+
+// Value of one hexadecimal digit in either case; -1 for any other character.
+int HexDigitValue(char c);
+// The whole text as an unsigned hexadecimal number of 1 to 16 digits, without prefix or sign;
+// nullopt for anything else.
+std::optional<std::uint64_t> ParseHex(std::string_view digits);
 
 // Number of Unicode code points (positions counted the way the user sees characters).
 std::size_t CharCount(std::string_view utf8);

@@ -5,10 +5,13 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form_main.h"
+#include "core/log.h"
 #include "inventory/os/os_snapshot.h"
+#include "platform/win32/debug_output_log.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/dpi.h"
@@ -24,11 +27,14 @@ void ShowError(HWND owner, const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         text = e.what();
     } catch (...) {
+        // Not derived from std::exception: there is no text to show beyond the default.
     }
+    core::log::Error("Program: error shown to the user", text);
     MessageBoxW(owner, platform::win32::Widen(text).c_str(), L"Quillon", MB_OK | MB_ICONERROR);
 }
 
-// Arguments after the program name, as UTF-8.
+// Arguments after the program name, as UTF-8. Besides DEVICE= (the scheduled check) the program
+// reads only the diagnostics-log switch, which is taken out before the window sees them.
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> args;
     int count = 0;
@@ -57,6 +63,8 @@ int RunMessageLoop(platform::win32::Win32Dispatcher& dispatcher, HWND owner) {
 }
 
 int Run() {
+    std::vector<std::string> arguments = CommandLineArguments();
+    platform::win32::StartDiagnosticsLog(arguments);
     ui::win32::EnableDpiAwareness();
     // The module loader restricts the library search path (SetDefaultDllDirectories) before
     // anything else loads a library.
@@ -66,7 +74,7 @@ int Run() {
     // The operating-system snapshot is taken once, before any collector exists.
     inventory::InitOSSnapshot(platform);
 
-    app::TFormMain form(platform, CommandLineArguments());
+    app::TFormMain form(platform, std::move(arguments));
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };
     HWND handle = window.Window().Handle();
@@ -87,7 +95,8 @@ int Run() {
     try {
         form.FormDestroy();
     } catch (...) {
-        // Errors while tearing down are ignored; the process ends either way.
+        // The process ends either way; the log keeps what went wrong.
+        core::log::Swallowed("Program end: tearing down the main window");
     }
     return exitCode;
 }

@@ -1,19 +1,12 @@
 #include "i18n/ini_document.h"
 
 #include <algorithm>
-#include <array>
 
+#include "core/code_page_1252.h"
 #include "core/text.h"
 
 namespace i18n {
 namespace {
-
-// Code points of bytes 0x80..0x9F in code page 1252; the unassigned ones keep their own value.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // Blanks as the profile functions see them: the C blanks and ^Z (DOS end of file); wider Unicode
 // spaces such as U+00A0 are text.
@@ -72,7 +65,7 @@ std::u16string DecodeText(std::span<const std::uint8_t> bytes, IniEncoding& enco
     encoding = IniEncoding::Ansi;
     text.reserve(bytes.size());
     for (const std::uint8_t b : bytes) {
-        text.push_back(Cp1252ToUtf16(b));
+        text.push_back(core::Cp1252ToUtf16(b));
     }
     return text;
 }
@@ -123,23 +116,7 @@ void AppendUnit(std::vector<std::uint8_t>& out, char16_t c, bool little) {
     out.push_back(little ? hi : lo);
 }
 
-std::uint8_t Utf16ToCp1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-        return static_cast<std::uint8_t>(c);
-    }
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-        if (kCp1252High[i] == c) {
-            return static_cast<std::uint8_t>(0x80 + i);
-        }
-    }
-    return '?';
-}
-
 }  // namespace
-
-char16_t Cp1252ToUtf16(std::uint8_t byte) {
-    return (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : static_cast<char16_t>(byte);
-}
 
 IniDocument ParseIni(std::span<const std::uint8_t> bytes) {
     IniDocument document;
@@ -275,7 +252,7 @@ std::vector<std::uint8_t> SerializeIni(const IniDocument& document) {
         }
         case IniEncoding::Ansi:
             for (const char16_t c : text) {
-                out.push_back(Utf16ToCp1252(c));
+                out.push_back(core::Utf16ToCp1252(c));
             }
             break;
     }

@@ -3,7 +3,8 @@
 // bytes in, a document of sections and entries out. It never throws and never reads past its input.
 //
 // Reading rules kept from the system functions:
-// - encoding: UTF-8 BOM, UTF-16 LE BOM or UTF-16 BE BOM; anything else is the ANSI code page (1252);
+// - encoding: UTF-8 BOM, UTF-16 LE BOM or UTF-16 BE BOM; anything else is the ANSI code page, taken
+//   as 1252 (core/code_page_1252.h);
 // - lines end at CR or LF; ^Z and other blanks around a line, a name or a value are dropped;
 // - "[name]" runs to the last "]" of the line; lines before the first section belong to a nameless one;
 // - "name=value" splits at the first "="; a line without "=" is an entry without a value;
@@ -47,8 +48,5 @@ std::vector<std::string> IniSectionKeys(const IniDocument& document, std::string
 // (the section is appended to the document when missing).
 void IniWriteString(IniDocument& document, std::string_view section, std::string_view key,
                     std::string_view value);
-
-// Code page 1252 to UTF-16 (the five unassigned bytes map to the C1 controls of the same value).
-char16_t Cp1252ToUtf16(std::uint8_t byte);
 
 }  // namespace i18n

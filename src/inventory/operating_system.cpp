@@ -18,6 +18,14 @@ constexpr std::string_view kPoliciesSystem = "SOFTWARE\\Microsoft\\Windows\\Curr
 constexpr std::string_view kParentalUsers =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Parental Controls\\Users";
 
+// The extended version record and the product information exist from Windows 2000 (5.0) on.
+constexpr std::uint32_t kWindows2000Major = 5;
+
+// Windows 8 is version 6.2; from there on the product key is encoded differently.
+bool IsWindows8OrLater(std::uint32_t major, std::uint32_t minor) {
+    return major > 6 || (major == 6 && minor >= 2);
+}
+
 // Any stored value as text: strings as they are, integers in decimal.
 std::optional<std::string> ValueAsText(const std::optional<platform::RegValue>& v) {
     if (!v) {
@@ -83,18 +91,11 @@ TOrdex_OperatingSystem::TOrdex_OperatingSystem(core::TComponent* owner, const pl
 }
 
 void TOrdex_OperatingSystem::Clear() {
-    folders_.clear();
-    parentalControls_.clear();
-    updates_.clear();
+    data_ = TGathered{};
     timeZone_->Clear();
     internet_->Clear();
     localeInfo_->Clear();
     wei_->Clear();
-    displayVersion_.clear();
-    systemCodeIntegrity_ = 0;
-    gameMode_ = false;
-    lastUpdateInstall_ = 0;
-    lastUpdateSearch_ = 0;
 }
 
 void TOrdex_OperatingSystem::GetInstalledSuitesStr(std::vector<std::string>& lines) const {
@@ -117,7 +118,7 @@ void TOrdex_OperatingSystem::GetInstalledSuitesStr(std::vector<std::string>& lin
         const std::string_view f = format;
         const auto at = f.find("%d");
         std::string line(f.substr(0, at));
-        line += installedSuites_.Has(suite) ? '1' : '0';
+        line += data_.installedSuites.Contains(suite) ? '1' : '0';
         line += f.substr(at + 2);
         lines.push_back(std::move(line));
     }
@@ -125,7 +126,7 @@ void TOrdex_OperatingSystem::GetInstalledSuitesStr(std::vector<std::string>& lin
 
 void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
-    folders_.clear();
+    Clear();
     for (TOrdex_Component* sub :
          {static_cast<TOrdex_Component*>(timeZone_), static_cast<TOrdex_Component*>(internet_),
           static_cast<TOrdex_Component*>(localeInfo_), static_cast<TOrdex_Component*>(wei_)}) {
@@ -133,14 +134,13 @@ void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
     }
     ReadServerInfo();
     CopySnapshot();
-    productKey_ = GetWindowsProductKey(
-        *Platform().registry, OSSnapshot().TrueMajorVersion > 6 ||
-                                  (OSSnapshot().TrueMajorVersion == 6 && OSSnapshot().TrueMinorVersion >= 2));
+    const OSSnapshotData& snapshot = OSSnapshot();
+    data_.productKey = GetWindowsProductKey(
+        *Platform().registry, IsWindows8OrLater(snapshot.TrueMajorVersion, snapshot.TrueMinorVersion));
     ReadLastUpdateDates();
     ReadCurrentVersion();
     ReadProductOptions();
     ReadPolicies();
-    updates_.clear();  // rebuilt on every refresh so records never repeat
     if (detectUpdates_) {
         ReadRegistryUpdates();
     }
@@ -152,53 +152,44 @@ void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
     }
     if (Platform().os) {
         if (const auto ci = Platform().os->CodeIntegrityOptions()) {
-            systemCodeIntegrity_ = *ci;
+            data_.systemCodeIntegrity = *ci;
         }
     }
     const auto& reg = *Platform().registry;
     constexpr std::string_view kPersonalize =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-    appThemeMode_ = platform::ReadDword(reg, RegRoot::CurrentUser, kPersonalize, "AppsUseLightTheme") == 0u
-                        ? tmDark
-                        : tmLight;
-    systemThemeMode_ =
+    data_.appThemeMode =
+        platform::ReadDword(reg, RegRoot::CurrentUser, kPersonalize, "AppsUseLightTheme") == 0u ? tmDark
+                                                                                                : tmLight;
+    data_.systemThemeMode =
         platform::ReadDword(reg, RegRoot::CurrentUser, kPersonalize, "SystemUsesLightTheme") == 0u ? tmDark
                                                                                                    : tmLight;
     SetDataAvailable(true);
 }
 
 void TOrdex_OperatingSystem::ReadServerInfo() {
-    comment_.clear();
-    flags_ = licensedUsers_ = usersPerLicense_ = 0;
     if (!Platform().os) {
         return;
     }
     if (const auto info = Platform().os->LocalServerInfo()) {
-        comment_ = info->comment;
-        flags_ = info->type;
-        licensedUsers_ = info->users;
-        usersPerLicense_ = info->licenses;
+        data_.comment = info->comment;
+        data_.flags = info->type;
+        data_.licensedUsers = info->users;
+        data_.usersPerLicense = info->licenses;
     }
 }
 
 void TOrdex_OperatingSystem::CopySnapshot() {
     const OSSnapshotData& s = OSSnapshot();
-    majorVersion_ = s.VersionInfo.major;
-    minorVersion_ = s.VersionInfo.minor;
-    buildNumber_ = s.VersionInfo.build & 0xFFFF;
-    csd_ = s.VersionInfo.csd;
-    os_ = s.OSVersion;
-    osName_ = s.OSName;
-    osEdition_ = s.OSEdition;
-    displayVersion_.clear();
-    gameMode_ = false;
-    bits_ = s.SystemInfo.processorArchitecture == kArchitectureAmd64 ? 64 : 32;
-    registeredUser_.clear();
-    registeredOrg_.clear();
-    productId_.clear();
-    productName_.clear();
-    releaseId_.clear();
-    updateBuildRevision_ = s.TrueBuildNumber;
+    data_.majorVersion = s.VersionInfo.major;
+    data_.minorVersion = s.VersionInfo.minor;
+    data_.buildNumber = s.VersionInfo.build & 0xFFFF;
+    data_.csd = s.VersionInfo.csd;
+    data_.os = s.OSVersion;
+    data_.osName = s.OSName;
+    data_.osEdition = s.OSEdition;
+    data_.bits = s.SystemInfo.processorArchitecture == kArchitectureAmd64 ? 64 : 32;
+    data_.updateBuildRevision = s.TrueBuildNumber;
 }
 
 void TOrdex_OperatingSystem::ReadLastUpdateDates() {
@@ -209,10 +200,10 @@ void TOrdex_OperatingSystem::ReadLastUpdateDates() {
     constexpr std::string_view kAutoUpdate = "Microsoft.Update.AutoUpdate";
     if (const auto d =
             automation->ReadDateProperty(kAutoUpdate, {"Results", "LastInstallationSuccessDate"})) {
-        lastUpdateInstall_ = *d;
+        data_.lastUpdateInstall = *d;
     }
     if (const auto d = automation->ReadDateProperty(kAutoUpdate, {"Results", "LastSearchSuccessDate"})) {
-        lastUpdateSearch_ = *d;
+        data_.lastUpdateSearch = *d;
     }
 }
 
@@ -226,38 +217,38 @@ void TOrdex_OperatingSystem::ReadCurrentVersion() {
             target = std::move(*v);
         }
     };
-    text("RegisteredOrganization", registeredOrg_);
-    text("RegisteredOwner", registeredUser_);
-    text("CurrentType", version_);
-    text("ProductID", productId_);
-    text("ProductKey", productKey_);
-    text("BuildLab", buildLab_);
-    text("BuildLabEx", buildLab_);
+    text("RegisteredOrganization", data_.registeredOrg);
+    text("RegisteredOwner", data_.registeredUser);
+    text("CurrentType", data_.version);
+    text("ProductID", data_.productId);
+    text("ProductKey", data_.productKey);
+    text("BuildLab", data_.buildLab);
+    text("BuildLabEx", data_.buildLab);
     if (const auto ubr = platform::ReadDword(reg, RegRoot::LocalMachine, kCurrentVersionKey, "UBR")) {
-        updateBuildRevision_ = *ubr;
+        data_.updateBuildRevision = *ubr;
     }
-    text("ProductName", productName_);
-    text("InstallationType", installationType_);
-    text("DisplayVersion", displayVersion_);
+    text("ProductName", data_.productName);
+    text("InstallationType", data_.installationType);
+    text("DisplayVersion", data_.displayVersion);
     if (const auto v = reg.ReadValue(RegRoot::LocalMachine, kCurrentVersionKey, "FirstInstallDateTime")) {
         if (const auto packed = FirstInstallDateTimeValue(static_cast<std::uint32_t>(v->type), v->data)) {
             if (auto ft = DosDateTimeToFileTime(*packed)) {
                 if (ConvertTimeToLocal() && Platform().os) {
                     ft = Platform().os->FileTimeToLocal(*ft);
                 }
-                installDate_ = core::FileTimeToDateTime(*ft);
+                data_.installDate = core::FileTimeToDateTime(*ft);
             }
         }
     }
     if (auto dvd = ValueAsText(reg.ReadValue(RegRoot::LocalMachine, kCurrentVersionKey, "DVD_Region"))) {
-        dvdRegion_ = std::move(*dvd);
+        data_.dvdRegion = std::move(*dvd);
     }
     const OSSnapshotData& s = OSSnapshot();
-    trueWindowsVersion_ = s.TrueWindowsVersion;
-    trueWindowsName_ = s.TrueWindowsName;
-    compatibilityMode_ =
-        !core::SameText(trueWindowsVersion_, VersionText(majorVersion_, minorVersion_, buildNumber_));
-    displayVersion_ = DisplayVersionForBuild(s.TrueBuildNumber, displayVersion_);
+    data_.trueWindowsVersion = s.TrueWindowsVersion;
+    data_.trueWindowsName = s.TrueWindowsName;
+    data_.compatibilityMode = !core::SameText(
+        data_.trueWindowsVersion, VersionText(data_.majorVersion, data_.minorVersion, data_.buildNumber));
+    data_.displayVersion = DisplayVersionForBuild(s.TrueBuildNumber, data_.displayVersion);
     ReadInstallDates();
 }
 
@@ -268,20 +259,18 @@ void TOrdex_OperatingSystem::ReadInstallDates() {
     if (!date) {
         return;
     }
-    installDate_ = *date;
-    releaseId_ =
+    data_.installDate = *date;
+    data_.releaseId =
         platform::ReadString(reg, RegRoot::LocalMachine, kCurrentVersionKey, "ReleaseId").value_or("");
     if (const auto v = reg.ReadValue(RegRoot::LocalMachine, kCurrentVersionKey, "InstallTime")) {
         if (const auto ft = InstallTimeFileTime(static_cast<std::uint32_t>(v->type), v->data)) {
-            installDate_ = core::FileTimeToDateTime(*ft);
+            data_.installDate = core::FileTimeToDateTime(*ft);
         }
     }
 }
 
+// The product type as the registry states it; the version record, read later, has the last word.
 void TOrdex_OperatingSystem::ReadProductOptions() {
-    if (productType_ != ptUnknown) {
-        return;
-    }
     const auto type =
         platform::ReadString(*Platform().registry, RegRoot::LocalMachine,
                              "System\\CurrentControlSet\\Control\\ProductOptions", "ProductType");
@@ -289,20 +278,20 @@ void TOrdex_OperatingSystem::ReadProductOptions() {
         return;
     }
     if (core::SameText(*type, "WinNT")) {
-        productType_ = ptWorkStation;
+        data_.productType = ptWorkStation;
     } else if (core::SameText(*type, "ServerNT")) {
-        productType_ = ptServer;
+        data_.productType = ptServer;
     } else if (core::SameText(*type, "LanmanNT")) {
-        productType_ = ptAdvancedServer;
+        data_.productType = ptAdvancedServer;
     }
 }
 
 void TOrdex_OperatingSystem::ReadPolicies() {
     const auto& reg = *Platform().registry;
-    userAccountControl_ = platform::ReadDword(reg, RegRoot::LocalMachine, kPoliciesSystem, "EnableLUA") == 1u;
-    virtualization_ =
+    data_.userAccountControl =
+        platform::ReadDword(reg, RegRoot::LocalMachine, kPoliciesSystem, "EnableLUA") == 1u;
+    data_.virtualization =
         platform::ReadDword(reg, RegRoot::LocalMachine, kPoliciesSystem, "EnableVirtualization") == 1u;
-    parentalControls_.clear();  // rebuilt on every refresh so names never repeat
     for (const std::string& sid : reg.EnumKeys(RegRoot::LocalMachine, kParentalUsers)) {
         const std::string key = std::string(kParentalUsers) + "\\" + sid;
         if (platform::ReadDword(reg, RegRoot::LocalMachine, key, "Parental Controls On") != 1u) {
@@ -315,25 +304,24 @@ void TOrdex_OperatingSystem::ReadPolicies() {
                 name = Platform().os->LocalUserNameOfSid(sid);
             }
         }
-        parentalControls_.push_back(name.value_or(sid));
+        data_.parentalControls.push_back(name.value_or(sid));
     }
 }
 
 void TOrdex_OperatingSystem::ReadMiscellaneous() {
     const auto& reg = *Platform().registry;
-    environment_.clear();
     if (Platform().os) {
         for (const std::string& entry : Platform().os->EnvironmentStrings()) {
             std::string trimmed = core::Trim(entry);
             if (!trimmed.empty() && trimmed.front() != '=') {
-                environment_.push_back(std::move(trimmed));
+                data_.environment.push_back(std::move(trimmed));
             }
         }
         char buf[16];
         std::snprintf(buf, sizeof buf, "$%.4x", static_cast<unsigned>(Platform().os->SystemDefaultLangId()));
-        languageId_ = buf;
+        data_.languageId = buf;
     }
-    machineGuid_ =
+    data_.machineGuid =
         platform::ReadString(reg, RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Cryptography", "MachineGUID")
             .value_or("");
 
@@ -341,13 +329,13 @@ void TOrdex_OperatingSystem::ReadMiscellaneous() {
     // holds other Game Bar settings) says nothing about it.
     if (platform::ValueExists(reg, RegRoot::CurrentUser, "Software\\Microsoft\\GameBar",
                               "AutoGameModeEnabled")) {
-        gameMode_ = platform::ReadDword(reg, RegRoot::CurrentUser, "Software\\Microsoft\\GameBar",
-                                        "AutoGameModeEnabled") == 1u;
+        data_.gameMode = platform::ReadDword(reg, RegRoot::CurrentUser, "Software\\Microsoft\\GameBar",
+                                             "AutoGameModeEnabled") == 1u;
     } else {
-        gameMode_ = os_ == osWin10 || os_ == osWin11;
+        data_.gameMode = data_.os == osWin10 || data_.os == osWin11;
     }
 
-    taskManager_ = "taskmgr.exe";
+    data_.taskManager = "taskmgr.exe";
     if (auto debugger = platform::ReadString(
             reg, RegRoot::LocalMachine,
             "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\taskmgr.exe",
@@ -356,28 +344,27 @@ void TOrdex_OperatingSystem::ReadMiscellaneous() {
         if (d.size() >= 2 && d.front() == '"' && d.back() == '"') {
             d = d.substr(1, d.size() - 2);
         }
-        taskManager_ = d;
+        data_.taskManager = d;
     }
 
-    liveId_.clear();
     const std::string ownSid = Platform().os ? Platform().os->ProcessUserSid() : std::string();
     constexpr std::string_view kStored = ".DEFAULT\\Software\\Microsoft\\IdentityCRL\\StoredIdentities";
     for (const std::string& identity : reg.EnumKeys(RegRoot::Users, kStored)) {
         for (const std::string& sub : reg.EnumKeys(RegRoot::Users, std::string(kStored) + "\\" + identity)) {
             if (!ownSid.empty() && core::SameText(sub, ownSid)) {
-                liveId_ = identity;
+                data_.liveId = identity;
                 break;
             }
         }
-        if (!liveId_.empty()) {
+        if (!data_.liveId.empty()) {
             break;
         }
     }
-    if (liveId_.empty()) {
+    if (data_.liveId.empty()) {
         const auto keys =
             reg.EnumKeys(RegRoot::CurrentUser, "SOFTWARE\\Microsoft\\IdentityCRL\\UserExtendedProperties");
         if (!keys.empty()) {
-            liveId_ = keys.front();
+            data_.liveId = keys.front();
         }
     }
 }
@@ -388,7 +375,7 @@ void TOrdex_OperatingSystem::ReadVersionRecord() {
         return;
     }
     const auto basic = os->BasicVersion();
-    if (!basic || basic->platformId != 2 || basic->major <= 4) {
+    if (!basic || basic->platformId != platform::kPlatformWin32Nt || basic->major < kWindows2000Major) {
         return;
     }
     const auto v = os->ExtendedVersion();
@@ -396,43 +383,54 @@ void TOrdex_OperatingSystem::ReadVersionRecord() {
         return;
     }
     if (const auto info = os->ProductInfo(v->major, v->minor, v->servicePackMajor, v->servicePackMinor)) {
-        productInfo_ = *info;
+        data_.productInfo = *info;
     }
     switch (v->productType) {
-        case 1:
-            productType_ = ptWorkStation;
+        case platform::kProductTypeWorkstation:
+            data_.productType = ptWorkStation;
             break;
-        case 2:  // a domain controller is a server
-        case 3:
-            productType_ = ptServer;
+        case platform::kProductTypeDomainController:  // on these versions a domain controller is a server
+        case platform::kProductTypeServer:
+            data_.productType = ptServer;
             break;
         default:
             break;
     }
+    using namespace platform;
     static constexpr std::pair<std::uint16_t, TNTSuite> kSuites[] = {
-        {0x1, suSmallBusiness},    {0x2, suEnterprise},        {0x4, suBackOffice},
-        {0x8, suCommunications},   {0x10, suTerminal},         {0x20, suSmallBusinessRestricted},
-        {0x40, suEmbeddedNT},      {0x80, suDataCenter},       {0x100, suSingleUserTS},
-        {0x200, suPersonal},       {0x400, suBlade},           {0x800, suEmbeddedRestricted},
-        {0x2000, suStorageServer}, {0x4000, suComputeCluster}, {0x8000, suHomeServer},
+        {kSuiteSmallBusiness, suSmallBusiness},
+        {kSuiteEnterprise, suEnterprise},
+        {kSuiteBackOffice, suBackOffice},
+        {kSuiteCommunications, suCommunications},
+        {kSuiteTerminal, suTerminal},
+        {kSuiteSmallBusinessRestricted, suSmallBusinessRestricted},
+        {kSuiteEmbeddedNt, suEmbeddedNT},
+        {kSuiteDataCenter, suDataCenter},
+        {kSuiteSingleUserTs, suSingleUserTS},
+        {kSuitePersonal, suPersonal},
+        {kSuiteBlade, suBlade},
+        {kSuiteEmbeddedRestricted, suEmbeddedRestricted},
+        {kSuiteStorageServer, suStorageServer},
+        {kSuiteComputeServer, suComputeCluster},
+        {kSuiteWhServer, suHomeServer},
     };
-    installedSuites_ = {};
     for (const auto& [bit, suite] : kSuites) {
         if (v->suiteMask & bit) {
-            installedSuites_.Add(suite);
+            data_.installedSuites.Add(suite);
         }
     }
-    if (v->suiteMask & 0x2) {
-        productType_ = ptAdvancedServer;
+    // The edition suites name the server product more precisely than the product type.
+    if (v->suiteMask & kSuiteEnterprise) {
+        data_.productType = ptAdvancedServer;
     }
-    if (v->suiteMask & 0x80) {
-        productType_ = ptDataCenter;
+    if (v->suiteMask & kSuiteDataCenter) {
+        data_.productType = ptDataCenter;
     }
-    if (v->suiteMask & 0x400) {
-        productType_ = ptWeb;
+    if (v->suiteMask & kSuiteBlade) {
+        data_.productType = ptWeb;
     }
-    spMajor_ = v->servicePackMajor;
-    spMinor_ = v->servicePackMinor;
+    data_.spMajor = v->servicePackMajor;
+    data_.spMinor = v->servicePackMinor;
 }
 
 void TOrdex_OperatingSystem::ReadWmi() {
@@ -440,14 +438,15 @@ void TOrdex_OperatingSystem::ReadWmi() {
     if (!wmi) {
         return;
     }
-    if (detectUpdates_ && updates_.empty()) {
+    if (detectUpdates_ && data_.updates.empty()) {
         AddWmiUpdates();
     }
     if (const auto rows = wmi->QueryInstances("root\\CIMV2", "Win32_OperatingSystem");
         rows && !rows->empty()) {
         const auto& row = rows->front();
-        numberOfLicensedUsers_ = TextToIntDef(platform::WmiValue(row, "NumberOfLicensedUsers").value_or(""));
-        numberOfUsers_ = TextToIntDef(platform::WmiValue(row, "NumberOfUsers").value_or(""));
+        data_.numberOfLicensedUsers =
+            TextToIntDef(platform::WmiValue(row, "NumberOfLicensedUsers").value_or(""));
+        data_.numberOfUsers = TextToIntDef(platform::WmiValue(row, "NumberOfUsers").value_or(""));
     }
 }
 

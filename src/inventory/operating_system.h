@@ -49,62 +49,62 @@ class TOrdex_OperatingSystem : public TOrdex_Component {
     void RefreshData(TScanObjects scanObjects) override;
     void Clear() override;
 
-    const TUpdateRecord& GetUpdateRec(std::size_t index) const { return updates_.at(index); }
-    std::uint32_t UpdateCount() const { return static_cast<std::uint32_t>(updates_.size()); }
+    const TUpdateRecord& GetUpdateRec(std::size_t index) const { return data_.updates.at(index); }
+    std::uint32_t UpdateCount() const { return static_cast<std::uint32_t>(data_.updates.size()); }
     // Twelve "name=1/0" lines of suite membership, appended.
     void GetInstalledSuitesStr(std::vector<std::string>& lines) const;
 
-    std::uint32_t MajorVersion() const { return majorVersion_; }
-    std::uint32_t MinorVersion() const { return minorVersion_; }
-    std::uint32_t BuildNumber() const { return buildNumber_; }
-    const std::string& CSD() const { return csd_; }
-    TOSVersion OS() const { return os_; }
-    const std::string& OSName() const { return osName_; }
-    const std::string& OSEdition() const { return osEdition_; }
-    std::uint8_t Bits() const { return bits_; }
-    const std::string& TrueWindowsVersion() const { return trueWindowsVersion_; }
-    const std::string& TrueWindowsName() const { return trueWindowsName_; }
-    bool CompatibilityMode() const { return compatibilityMode_; }
-    const std::string& DisplayVersion() const { return displayVersion_; }
-    const std::string& ReleaseId() const { return releaseId_; }
-    core::DateTime InstallDate() const { return installDate_; }
-    const std::string& InstallationType() const { return installationType_; }
-    const std::string& ProductName() const { return productName_; }
-    const std::string& ProductID() const { return productId_; }
-    const std::string& ProductKey() const { return productKey_; }
-    const std::string& RegisteredUser() const { return registeredUser_; }
-    const std::string& RegisteredOrg() const { return registeredOrg_; }
-    core::DateTime LastUpdateInstall() const { return lastUpdateInstall_; }
-    core::DateTime LastUpdateSearch() const { return lastUpdateSearch_; }
-    const std::string& Version() const { return version_; }
-    const std::string& BuildLab() const { return buildLab_; }
-    std::uint32_t UpdateBuildRevision() const { return updateBuildRevision_; }
-    const std::string& DVDRegion() const { return dvdRegion_; }
-    const std::string& MachineGUID() const { return machineGuid_; }
-    const std::string& LanguageID() const { return languageId_; }
-    const std::string& Comment() const { return comment_; }
-    void SetComment(std::string value) { comment_ = std::move(value); }
-    std::uint32_t Flags() const { return flags_; }
-    std::uint32_t LicensedUsers() const { return licensedUsers_; }
-    std::uint32_t UsersPerLicense() const { return usersPerLicense_; }
-    std::uint32_t NumberOfLicensedUsers() const { return numberOfLicensedUsers_; }
-    std::uint32_t NumberOfUsers() const { return numberOfUsers_; }
-    TNtProductType ProductType() const { return productType_; }
-    TNTSuites InstalledSuites() const { return installedSuites_; }
-    std::uint16_t ServicePackMajorVersion() const { return spMajor_; }
-    std::uint16_t ServicePackMinorVersion() const { return spMinor_; }
-    std::uint32_t ProductInfo() const { return productInfo_; }
-    bool UserAccountControl() const { return userAccountControl_; }
-    bool Virtualization() const { return virtualization_; }
-    const std::vector<std::string>& ParentalControls() const { return parentalControls_; }
-    bool GameMode() const { return gameMode_; }
-    const std::string& TaskManager() const { return taskManager_; }
-    const std::string& LiveID() const { return liveId_; }
-    std::uint32_t SystemCodeIntegrity() const { return systemCodeIntegrity_; }
-    TThemeMode AppThemeMode() const { return appThemeMode_; }
-    TThemeMode SystemThemeMode() const { return systemThemeMode_; }
-    const std::vector<std::string>& Environment() const { return environment_; }
-    const std::vector<std::string>& Folders() const { return folders_; }
+    std::uint32_t MajorVersion() const { return data_.majorVersion; }
+    std::uint32_t MinorVersion() const { return data_.minorVersion; }
+    std::uint32_t BuildNumber() const { return data_.buildNumber; }
+    const std::string& CSD() const { return data_.csd; }
+    TOSVersion OS() const { return data_.os; }
+    const std::string& OSName() const { return data_.osName; }
+    const std::string& OSEdition() const { return data_.osEdition; }
+    std::uint8_t Bits() const { return data_.bits; }
+    const std::string& TrueWindowsVersion() const { return data_.trueWindowsVersion; }
+    const std::string& TrueWindowsName() const { return data_.trueWindowsName; }
+    bool CompatibilityMode() const { return data_.compatibilityMode; }
+    const std::string& DisplayVersion() const { return data_.displayVersion; }
+    const std::string& ReleaseId() const { return data_.releaseId; }
+    core::DateTime InstallDate() const { return data_.installDate; }
+    const std::string& InstallationType() const { return data_.installationType; }
+    const std::string& ProductName() const { return data_.productName; }
+    const std::string& ProductID() const { return data_.productId; }
+    const std::string& ProductKey() const { return data_.productKey; }
+    const std::string& RegisteredUser() const { return data_.registeredUser; }
+    const std::string& RegisteredOrg() const { return data_.registeredOrg; }
+    core::DateTime LastUpdateInstall() const { return data_.lastUpdateInstall; }
+    core::DateTime LastUpdateSearch() const { return data_.lastUpdateSearch; }
+    const std::string& Version() const { return data_.version; }
+    const std::string& BuildLab() const { return data_.buildLab; }
+    std::uint32_t UpdateBuildRevision() const { return data_.updateBuildRevision; }
+    const std::string& DVDRegion() const { return data_.dvdRegion; }
+    const std::string& MachineGUID() const { return data_.machineGuid; }
+    const std::string& LanguageID() const { return data_.languageId; }
+    const std::string& Comment() const { return data_.comment; }
+    void SetComment(std::string value) { data_.comment = std::move(value); }
+    std::uint32_t Flags() const { return data_.flags; }
+    std::uint32_t LicensedUsers() const { return data_.licensedUsers; }
+    std::uint32_t UsersPerLicense() const { return data_.usersPerLicense; }
+    std::uint32_t NumberOfLicensedUsers() const { return data_.numberOfLicensedUsers; }
+    std::uint32_t NumberOfUsers() const { return data_.numberOfUsers; }
+    TNtProductType ProductType() const { return data_.productType; }
+    TNTSuites InstalledSuites() const { return data_.installedSuites; }
+    std::uint16_t ServicePackMajorVersion() const { return data_.spMajor; }
+    std::uint16_t ServicePackMinorVersion() const { return data_.spMinor; }
+    std::uint32_t ProductInfo() const { return data_.productInfo; }
+    bool UserAccountControl() const { return data_.userAccountControl; }
+    bool Virtualization() const { return data_.virtualization; }
+    const std::vector<std::string>& ParentalControls() const { return data_.parentalControls; }
+    bool GameMode() const { return data_.gameMode; }
+    const std::string& TaskManager() const { return data_.taskManager; }
+    const std::string& LiveID() const { return data_.liveId; }
+    std::uint32_t SystemCodeIntegrity() const { return data_.systemCodeIntegrity; }
+    TThemeMode AppThemeMode() const { return data_.appThemeMode; }
+    TThemeMode SystemThemeMode() const { return data_.systemThemeMode; }
+    const std::vector<std::string>& Environment() const { return data_.environment; }
+    const std::vector<std::string>& Folders() const { return data_.folders; }
     TOrdex_TimeZone* TimeZone() const { return timeZone_; }
     TOrdex_Internet* Internet() const { return internet_; }
     TOrdex_LocaleInfo* LocaleInfo() const { return localeInfo_; }
@@ -134,34 +134,39 @@ class TOrdex_OperatingSystem : public TOrdex_Component {
     TOrdex_LocaleInfo* localeInfo_ = nullptr;
     TOrdex_WEI* wei_ = nullptr;
 
-    std::uint32_t majorVersion_ = 0, minorVersion_ = 0, buildNumber_ = 0;
-    std::string csd_;
-    TOSVersion os_ = osUnknown;
-    std::string osName_, osEdition_;
-    std::uint8_t bits_ = 32;
-    std::string trueWindowsVersion_, trueWindowsName_;
-    bool compatibilityMode_ = false;
-    std::string displayVersion_, releaseId_;
-    core::DateTime installDate_ = 0;
-    std::string installationType_, productName_, productId_, productKey_, registeredUser_, registeredOrg_;
-    core::DateTime lastUpdateInstall_ = 0, lastUpdateSearch_ = 0;
-    std::string version_, buildLab_;
-    std::uint32_t updateBuildRevision_ = 0;
-    std::string dvdRegion_, machineGuid_, languageId_, comment_;
-    std::uint32_t flags_ = 0, licensedUsers_ = 0, usersPerLicense_ = 0;
-    std::uint32_t numberOfLicensedUsers_ = 0, numberOfUsers_ = 0;
-    TNtProductType productType_ = ptUnknown;
-    TNTSuites installedSuites_;
-    std::uint16_t spMajor_ = 0, spMinor_ = 0;
-    std::uint32_t productInfo_ = 0;
-    bool userAccountControl_ = false, virtualization_ = false;
-    std::vector<std::string> parentalControls_;
-    bool gameMode_ = false;
-    std::string taskManager_, liveId_;
-    std::uint32_t systemCodeIntegrity_ = 0;
-    TThemeMode appThemeMode_ = tmLight, systemThemeMode_ = tmLight;
-    std::vector<std::string> environment_, folders_;
-    TUpdates updates_;
+    // Everything a refresh gathers. Clear puts back these defaults, and every refresh starts from
+    // them, so nothing of an earlier refresh (perhaps of another machine) survives into the next.
+    struct TGathered {
+        std::uint32_t majorVersion = 0, minorVersion = 0, buildNumber = 0;
+        std::string csd;
+        TOSVersion os = osUnknown;
+        std::string osName, osEdition;
+        std::uint8_t bits = 32;
+        std::string trueWindowsVersion, trueWindowsName;
+        bool compatibilityMode = false;
+        std::string displayVersion, releaseId;
+        core::DateTime installDate = 0;
+        std::string installationType, productName, productId, productKey, registeredUser, registeredOrg;
+        core::DateTime lastUpdateInstall = 0, lastUpdateSearch = 0;
+        std::string version, buildLab;
+        std::uint32_t updateBuildRevision = 0;
+        std::string dvdRegion, machineGuid, languageId, comment;
+        std::uint32_t flags = 0, licensedUsers = 0, usersPerLicense = 0;
+        std::uint32_t numberOfLicensedUsers = 0, numberOfUsers = 0;
+        TNtProductType productType = ptUnknown;
+        TNTSuites installedSuites;
+        std::uint16_t spMajor = 0, spMinor = 0;
+        std::uint32_t productInfo = 0;
+        bool userAccountControl = false, virtualization = false;
+        std::vector<std::string> parentalControls;
+        bool gameMode = false;
+        std::string taskManager, liveId;
+        std::uint32_t systemCodeIntegrity = 0;
+        TThemeMode appThemeMode = tmLight, systemThemeMode = tmLight;
+        std::vector<std::string> environment, folders;
+        TUpdates updates;
+    };
+    TGathered data_;
     bool detectUpdates_ = false;
     bool disableWmi_ = false;
 };

@@ -143,15 +143,15 @@ void TOrdex_OperatingSystem::ReadFolders() {
     const auto& reg = *Platform().registry;
     const auto& env = *Platform().environment;
     for (const auto& [key, value] : kCurrentVersionFolders) {
-        folders_.push_back(
+        data_.folders.push_back(
             Line(key, platform::ReadString(reg, RegRoot::LocalMachine,
                                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", value)
                           .value_or("")));
     }
-    if (majorVersion_ < 5) {
-        folders_.push_back(Line("Windows", env.WindowsDirectory()));
-        folders_.push_back(Line("System", Platform().os ? Platform().os->SystemDirectory() : ""));
-        folders_.push_back(Line("Temp", env.GetVariable("TEMP").value_or("")));
+    if (data_.majorVersion < 5) {
+        data_.folders.push_back(Line("Windows", env.WindowsDirectory()));
+        data_.folders.push_back(Line("System", Platform().os ? Platform().os->SystemDirectory() : ""));
+        data_.folders.push_back(Line("Temp", env.GetVariable("TEMP").value_or("")));
     }
     std::string desktop;
     if (!core::SameText(LoggedUser(), env.UserName()) && !SID().empty()) {
@@ -164,7 +164,7 @@ void TOrdex_OperatingSystem::ReadFolders() {
             if (!path) {
                 path = platform::ReadString(reg, RegRoot::LocalMachine, kShellFolders, value);
             }
-            folders_.push_back(Line(key, path.value_or("")));
+            data_.folders.push_back(Line(key, path.value_or("")));
             if (key == "Desktop") {
                 desktop = path.value_or("");
             }
@@ -173,23 +173,24 @@ void TOrdex_OperatingSystem::ReadFolders() {
         const auto* files = Platform().files;
         for (const auto& f : kCsidlFolders) {
             const std::string path = files ? files->SpecialFolder(f.csidl).value_or("") : std::string();
-            folders_.push_back(Line(f.key, path));
+            data_.folders.push_back(Line(f.key, path));
             if (f.key == "Desktop") {
                 desktop = path;
             }
         }
-        if (majorVersion_ > 5 && Platform().os) {
-            folders_.push_back(
+        if (data_.majorVersion > 5 && Platform().os) {
+            data_.folders.push_back(
                 Line("Programs64",
                      Platform().os->KnownFolderPath(platform::KnownFolder::ProgramFilesX64).value_or("")));
-            folders_.push_back(
+            data_.folders.push_back(
                 Line("Programs32",
                      Platform().os->KnownFolderPath(platform::KnownFolder::ProgramFilesX86).value_or("")));
         }
     }
-    if (majorVersion_ < 5) {
+    if (data_.majorVersion < 5) {
         const auto slash = desktop.rfind('\\');
-        folders_.push_back(Line("Profile", slash == std::string::npos ? desktop : desktop.substr(0, slash)));
+        data_.folders.push_back(
+            Line("Profile", slash == std::string::npos ? desktop : desktop.substr(0, slash)));
     }
 }
 

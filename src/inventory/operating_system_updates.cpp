@@ -42,7 +42,7 @@ void TOrdex_OperatingSystem::ReadRegistryUpdates() {
                 r.InstallDate = text(keyC, "InstalledDate");
                 r.InstalledBy = text(keyC, "InstalledBy");
                 r.Comment = text(keyC, "Type");
-                updates_.push_back(std::move(r));
+                data_.updates.push_back(std::move(r));
             }
         }
     }
@@ -51,13 +51,13 @@ void TOrdex_OperatingSystem::ReadRegistryUpdates() {
         const auto installed = reg.ReadValue(RegRoot::LocalMachine, key, "Installed");
         const bool on = platform::ReadDword(reg, RegRoot::LocalMachine, key, "Installed") == 1u ||
                         platform::ReadString(reg, RegRoot::LocalMachine, key, "Installed") == "1";
-        if (!installed || !on || HasId(updates_, k)) {
+        if (!installed || !on || HasId(data_.updates, k)) {
             continue;
         }
         TUpdateRecord r;
         r.ID = k;
         r.Description = text(key, "Fix Description");
-        updates_.push_back(std::move(r));
+        data_.updates.push_back(std::move(r));
     }
 }
 
@@ -92,7 +92,7 @@ void TOrdex_OperatingSystem::AddWmiUpdates() {
         r.SPInEffect = get("ServicePackInEffect").value_or("");
         r.Comment = get("FixComments").value_or("");
         if (IsAcceptedHotfixId(r.ID)) {
-            updates_.push_back(std::move(r));
+            data_.updates.push_back(std::move(r));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "inventory/system_info.h"
 
+#include "core/log.h"
 #include "core/text.h"
 
 namespace inventory {
@@ -153,6 +154,7 @@ void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
             try {
                 Collector(area)->RefreshData(kAllScanObjects);
             } catch (...) {
+                core::log::Swallowed("System information: refreshing the stored network credentials");
             }
             continue;
         }

@@ -19,9 +19,32 @@ struct OsVersionRecord {
     std::string csd;  // service-pack text
     std::uint16_t servicePackMajor = 0;
     std::uint16_t servicePackMinor = 0;
-    std::uint16_t suiteMask = 0;
-    std::uint8_t productType = 0;  // 1 workstation, 2 domain controller, 3 server
+    std::uint16_t suiteMask = 0;   // kSuite* bits
+    std::uint8_t productType = 0;  // kProductType*
 };
+
+// Values of the version record's fields, under the names of their Windows constants.
+inline constexpr std::uint32_t kPlatformWin32Nt = 2;  // VER_PLATFORM_WIN32_NT
+
+inline constexpr std::uint8_t kProductTypeWorkstation = 1;       // VER_NT_WORKSTATION
+inline constexpr std::uint8_t kProductTypeDomainController = 2;  // VER_NT_DOMAIN_CONTROLLER
+inline constexpr std::uint8_t kProductTypeServer = 3;            // VER_NT_SERVER
+
+inline constexpr std::uint16_t kSuiteSmallBusiness = 0x0001;            // VER_SUITE_SMALLBUSINESS
+inline constexpr std::uint16_t kSuiteEnterprise = 0x0002;               // VER_SUITE_ENTERPRISE
+inline constexpr std::uint16_t kSuiteBackOffice = 0x0004;               // VER_SUITE_BACKOFFICE
+inline constexpr std::uint16_t kSuiteCommunications = 0x0008;           // VER_SUITE_COMMUNICATIONS
+inline constexpr std::uint16_t kSuiteTerminal = 0x0010;                 // VER_SUITE_TERMINAL
+inline constexpr std::uint16_t kSuiteSmallBusinessRestricted = 0x0020;  // VER_SUITE_SMALLBUSINESS_RESTRICTED
+inline constexpr std::uint16_t kSuiteEmbeddedNt = 0x0040;               // VER_SUITE_EMBEDDEDNT
+inline constexpr std::uint16_t kSuiteDataCenter = 0x0080;               // VER_SUITE_DATACENTER
+inline constexpr std::uint16_t kSuiteSingleUserTs = 0x0100;             // VER_SUITE_SINGLEUSERTS
+inline constexpr std::uint16_t kSuitePersonal = 0x0200;                 // VER_SUITE_PERSONAL
+inline constexpr std::uint16_t kSuiteBlade = 0x0400;                    // VER_SUITE_BLADE (Web Edition)
+inline constexpr std::uint16_t kSuiteEmbeddedRestricted = 0x0800;       // VER_SUITE_EMBEDDED_RESTRICTED
+inline constexpr std::uint16_t kSuiteStorageServer = 0x2000;            // VER_SUITE_STORAGE_SERVER
+inline constexpr std::uint16_t kSuiteComputeServer = 0x4000;            // VER_SUITE_COMPUTE_SERVER
+inline constexpr std::uint16_t kSuiteWhServer = 0x8000;                 // VER_SUITE_WH_SERVER (Home Server)
 
 // SYSTEM_INFO as GetNativeSystemInfo gives it.
 struct SystemInfoRecord {

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "core/code_page_1252.h"
+#include "core/log.h"
 #include "core/text.h"
 
 namespace platform {
@@ -13,7 +16,8 @@ namespace {
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 
-// The whole file as UTF-8: UTF-16 LE (with BOM), UTF-8 (with BOM) or 8-bit text read as Latin-1.
+// The whole file as UTF-8: UTF-16 LE (with BOM), UTF-8 (with BOM) or 8-bit text. The registry
+// editor writes REGEDIT4 files in the system's ANSI code page, on Western systems 1252.
 std::string DecodeText(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
@@ -28,18 +32,7 @@ std::string DecodeText(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return std::string(bytes.substr(3));
     }
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
+    return core::Cp1252ToUtf8(bytes);
 }
 
 std::vector<std::string_view> PhysicalLines(std::string_view text) {
@@ -57,27 +50,9 @@ std::vector<std::string_view> PhysicalLines(std::string_view text) {
     return lines;
 }
 
+// Blanks around lines and fields; a NUL comes from the terminator at the end of a UTF-16 export.
 std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\0')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return core::TrimView(s, std::string_view(" \t\0", 3));
 }
 
 // A quoted text starting at s[pos] == '"', with \\ and \" escapes. Advances pos past the closing quote.
@@ -154,8 +129,8 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view s) {
         }
         int value = 0;
         int digits = 0;
-        while (i < s.size() && HexValue(s[i]) >= 0 && digits < 2) {
-            value = value * 16 + HexValue(s[i++]);
+        while (i < s.size() && core::HexDigitValue(s[i]) >= 0 && digits < 2) {
+            value = value * 16 + core::HexDigitValue(s[i++]);
             ++digits;
         }
         if (digits == 0) {
@@ -187,17 +162,11 @@ std::optional<RegValue> ParseData(std::string_view data) {
     }
     if (core::StartsWithText(data, "dword:")) {
         const std::string_view digits = data.substr(6);
-        if (digits.empty() || digits.size() > 8) {
+        const auto value = digits.size() <= 8 ? core::ParseHex(digits) : std::nullopt;
+        if (!value) {
             return std::nullopt;
         }
-        std::uint32_t value = 0;
-        for (char c : digits) {
-            if (HexValue(c) < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<std::uint32_t>(HexValue(c));
-        }
-        return MakeDword(value);
+        return MakeDword(static_cast<std::uint32_t>(*value));
     }
     if (!core::StartsWithText(data, "hex")) {
         return std::nullopt;
@@ -206,16 +175,14 @@ std::optional<RegValue> ParseData(std::string_view data) {
     std::uint32_t type = static_cast<std::uint32_t>(RegType::Binary);
     if (pos < data.size() && data[pos] == '(') {
         const auto close = data.find(')', pos);
-        if (close == std::string_view::npos || close == pos + 1 || close - pos - 1 > 8) {
+        if (close == std::string_view::npos || close - pos - 1 > 8) {
             return std::nullopt;
         }
-        type = 0;
-        for (std::size_t i = pos + 1; i < close; ++i) {
-            if (HexValue(data[i]) < 0) {
-                return std::nullopt;
-            }
-            type = type * 16 + static_cast<std::uint32_t>(HexValue(data[i]));
+        const auto number = core::ParseHex(data.substr(pos + 1, close - pos - 1));
+        if (!number) {
+            return std::nullopt;
         }
+        type = static_cast<std::uint32_t>(*number);
         pos = close + 1;
     }
     if (pos >= data.size() || data[pos] != ':') {
@@ -330,6 +297,14 @@ bool IsPlainString(const RegValue& v) {
     return MakeString(text).data == v.data;  // unpaired surrogates would not survive
 }
 
+// A damaged export loses single lines, not the whole file; the log says which.
+void LogSkippedLine(std::size_t lineIndex, std::string_view why) {
+    if (core::log::Enabled(core::log::Level::Warning)) {
+        core::log::Warning("Reading a registry export, logical line " + std::to_string(lineIndex + 1),
+                           std::string(why) + "; skipped");
+    }
+}
+
 }  // namespace
 
 std::optional<RegRoot> ParseRegRoot(std::string_view name) {
@@ -376,6 +351,7 @@ std::optional<RegFile> ParseRegFile(std::string_view bytes) {
         ++first;
     }
     if (first == lines.size() || (lines[first] != kHeader5 && lines[first] != kHeader4)) {
+        core::log::Warning("Reading a registry export", "no header line; the file is not read");
         return std::nullopt;
     }
     RegFile file;
@@ -390,14 +366,19 @@ std::optional<RegFile> ParseRegFile(std::string_view bytes) {
             inKey = key.has_value();
             if (key) {
                 file.keys.push_back(std::move(*key));
+            } else {
+                LogSkippedLine(i, "key line with an unknown root or without a closing bracket");
             }
             continue;
         }
-        if (!inKey || (line.front() != '"' && line.front() != '@')) {
+        if (!inKey) {
             continue;
         }
-        if (auto value = ParseValueLine(line)) {
+        auto value = line.front() == '"' || line.front() == '@' ? ParseValueLine(line) : std::nullopt;
+        if (value) {
             file.keys.back().values.push_back(std::move(*value));
+        } else {
+            LogSkippedLine(i, "malformed value line");
         }
     }
     return file;

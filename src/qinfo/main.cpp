@@ -1,7 +1,9 @@
 // qinfo: refreshes the collectors of the areas named on the command line and prints every published
 // property as JSON, from the real machine (Windows) or a captured machine folder (--machine DIR).
-// --capture DIR (Windows) writes what the run read into such a folder.
+// --capture DIR (Windows) writes what the run read into such a folder. --log FILE (or the environment
+// variable QUILLON_LOG=FILE) writes the diagnostics log, where errors swallowed on the way show up.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "core/json_writer.h"
+#include "core/log.h"
+#include "core/log_switch.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
@@ -16,6 +20,7 @@
 #include "platform/capture/machine_writer.h"
 #include "qinfo/os_json.h"
 #ifdef _WIN32
+#include "platform/win32/debug_output_log.h"
 #include "platform/win32/make_platform.h"
 #endif
 
@@ -29,18 +34,20 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: qinfo os [--updates] [--machine DIR] [--capture DIR]\n"
+    "usage: qinfo os [--updates] [--machine DIR] [--capture DIR] [--log FILE]\n"
     "  os             operating-system collector\n"
     "  --updates      also list installed updates and hotfixes\n"
     "  --machine DIR  read a captured machine instead of this one\n"
-    "  --capture DIR  write the registry keys, WMI rows and system answers read into DIR (Windows)\n";
+    "  --capture DIR  write the registry keys, WMI rows and system answers read into DIR (Windows)\n"
+    "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// The log switch is taken out before, by StartLog.
+std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "--machine" || a == "--capture") && i + 1 < argc) {
-            (a == "--machine" ? o.machine : o.capture) = argv[++i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--machine" || a == "--capture") && i + 1 < args.size()) {
+            (a == "--machine" ? o.machine : o.capture) = args[++i];
         } else if (a == "--updates") {
             o.updates = true;
         } else if (a == "os") {
@@ -53,6 +60,19 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         return std::nullopt;
     }
     return o;
+}
+
+void StartLog(std::vector<std::string>& args) {
+#ifdef _WIN32
+    const auto log = platform::win32::StartDiagnosticsLog(args);
+#else
+    const char* environment = std::getenv(std::string(core::log::kLogEnvironmentVariable).c_str());
+    const auto log = core::log::StartFromSwitchOrEnvironment(
+        args, environment ? std::optional<std::string>(environment) : std::nullopt);
+#endif
+    if (log.file && !log.opened) {
+        std::fprintf(stderr, "qinfo: cannot open the log file %s\n", log.file->c_str());
+    }
 }
 
 int Run(const Options& options) {
@@ -109,7 +129,9 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = ParseArgs(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    StartLog(args);
+    const auto options = ParseArgs(args);
     if (!options) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -118,6 +140,7 @@ int main(int argc, char** argv) {
         return Run(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qinfo: %s\n", e.what());
+        core::log::Error("qinfo: refreshing and printing the collectors", e.what());
         return 1;
     }
 }

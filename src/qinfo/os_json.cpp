@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 18> kOsVersionNames = {
     "os2K12",    "osBlue", "os2K12R2", "osWin10", "os2K16",  "os2K19", "osWin11", "os2K22",  "os2K25"};
 constexpr std::array<std::string_view, 6> kProductTypeNames = {
     "ptUnknown", "ptWorkStation", "ptServer", "ptAdvancedServer", "ptDataCenter", "ptWeb"};
-constexpr std::array<std::string_view, 15> kSuiteNames = {
+constexpr std::array<std::string_view, inventory::kNTSuiteCount> kSuiteNames = {
     "suSmallBusiness",  "suEnterprise",     "suBackOffice",
     "suCommunications", "suTerminal",       "suSmallBusinessRestricted",
     "suEmbeddedNT",     "suDataCenter",     "suSingleUserTS",
@@ -98,7 +98,7 @@ void WriteOperatingSystem(core::JsonWriter& json, const TOrdex_OperatingSystem& 
     json.String("ProductType", NameOf(kProductTypeNames, o.ProductType()));
     std::vector<std::string> suites;
     for (unsigned i = 0; i < kSuiteNames.size(); ++i) {
-        if (o.InstalledSuites().Has(static_cast<TNTSuite>(i))) {
+        if (o.InstalledSuites().Contains(static_cast<TNTSuite>(i))) {
             suites.emplace_back(kSuiteNames[i]);
         }
     }

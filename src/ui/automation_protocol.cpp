@@ -1,6 +1,7 @@
 #include "ui/automation_protocol.h"
 
 #include "core/json_writer.h"
+#include "core/text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -8,18 +9,14 @@
 namespace ui::automation {
 namespace {
 
+constexpr std::string_view kBlanks = " \t\r\n";
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return kBlanks.find(c) != std::string_view::npos;
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return core::TrimView(s, kBlanks);
 }
 
 // Splits off the first blank-separated word.
@@ -104,20 +101,14 @@ class TJsonReader {
                     out += '\f';
                     break;
                 case 'u': {
-                    unsigned code = 0;
-                    if (pos_ + 4 > s_.size()) {
-                        return false;
-                    }
-                    const auto [p, ec] = std::from_chars(s_.data() + pos_, s_.data() + pos_ + 4, code, 16);
-                    if (ec != std::errc() || p != s_.data() + pos_ + 4) {
+                    const auto code =
+                        pos_ + 4 <= s_.size() ? core::ParseHex(s_.substr(pos_, 4)) : std::nullopt;
+                    // Only control characters are written escaped; they are one byte in UTF-8.
+                    if (!code || *code >= 0x80) {
                         return false;
                     }
                     pos_ += 4;
-                    // Only control characters are written escaped; they are one byte in UTF-8.
-                    if (code >= 0x80) {
-                        return false;
-                    }
-                    out += static_cast<char>(code);
+                    out += static_cast<char>(*code);
                     break;
                 }
                 default:
@@ -167,8 +158,11 @@ bool ParseColor(const std::string& text, std::uint32_t& out) {
     if (text.size() != 7 || text[0] != '#') {
         return false;
     }
-    const auto [p, ec] = std::from_chars(text.data() + 1, text.data() + 7, out, 16);
-    return ec == std::errc() && p == text.data() + 7;
+    const auto value = core::ParseHex(std::string_view(text).substr(1));
+    if (value) {
+        out = static_cast<std::uint32_t>(*value);
+    }
+    return value.has_value();
 }
 
 }  // namespace

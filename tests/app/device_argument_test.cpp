@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log_switch.h"
+
 namespace {
 
 struct Case {
@@ -27,6 +29,17 @@ TEST(DeviceArgument, FirstMatchInAnyCaseGivesTheRestUnchanged) {
         EXPECT_EQ(app::FindDeviceArgument(c.arguments), c.serial)
             << (c.arguments.empty() ? std::string("(none)") : c.arguments.front());
     }
+}
+
+TEST(DeviceArgument, SurvivesTheLogSwitch) {
+    // The program only reads DEVICE=; the log switch must neither hide it nor be read as it.
+    std::vector<std::string> arguments = {"--log", "DEVICE=not-a-serial.txt", "DEVICE=S123"};
+    EXPECT_EQ(core::log::TakeLogSwitch(arguments), "DEVICE=not-a-serial.txt");
+    EXPECT_EQ(app::FindDeviceArgument(arguments), "S123");
+
+    std::vector<std::string> scheduled = {"DEVICE=S9", "--log", "check.txt"};
+    core::log::TakeLogSwitch(scheduled);
+    EXPECT_EQ(app::FindDeviceArgument(scheduled), "S9");
 }
 
 }  // namespace

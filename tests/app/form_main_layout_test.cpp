@@ -112,10 +112,10 @@ TEST(Messages, NumberedOneToSeventyFiveAndEmptyOutside) {
     apptest::FormMainTest t;
     t.form->LangStrings[1] = "first";
     t.form->LangStrings[75] = "last";
-    EXPECT_EQ(t.form->Message(1), "first");
-    EXPECT_EQ(t.form->Message(75), "last");
+    EXPECT_EQ(t.form->Message(app::TMessage::CrashReportTitle), "first");
+    EXPECT_EQ(t.form->Message(app::TMessage::PleaseWait), "last");
     for (int n : {0, -1, 76, 1000}) {
-        EXPECT_EQ(t.form->Message(n), "") << n;
+        EXPECT_EQ(t.form->Message(static_cast<app::TMessage>(n)), "") << n;
     }
 }
 

@@ -71,11 +71,11 @@ TEST(LanguageFiles, EveryControlKeyTranslatesATextOfTheWindowAndEnglishChangesTh
     EXPECT_EQ(form.RzBmpButtonDrives->Caption(), "Drives");
     EXPECT_EQ(form.LabelReport->Caption(), "Create HTML report");
     EXPECT_EQ(form.ElComboBoxCPUSide->Items()[1], "Core temperatures");
-    EXPECT_EQ(form.LangStrings[28], "Unknown");
-    EXPECT_EQ(form.LangStrings[12], "The scheduled task for the drive ");
+    EXPECT_EQ(form.Message(app::TMessage::ValueUnknown), "Unknown");
+    EXPECT_EQ(form.Message(app::TMessage::MonitoringTaskFailedBefore), "The scheduled task for the drive ");
     form.SetLanguage("de");
     EXPECT_EQ(form.RzBmpButtonDrives->Caption(), "Festplatten");
-    EXPECT_EQ(form.LangStrings[48], "Kritisch");
+    EXPECT_EQ(form.Message(app::TMessage::LifetimeCritical), "Kritisch");
 }
 
 }  // namespace

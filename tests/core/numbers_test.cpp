@@ -19,15 +19,11 @@ TEST(Numbers, FormatByteSizeBoundaries) {
         unsigned long long in;
         const char* out;
     } cases[] = {
-        {0, "0 B"},
-        {1, "1 B"},
+        {0, "0 B"},           {1, "1 B"},
         {1024, "1024 B"},  // "more than 1024" is needed for KB
-        {1025, "1 KB"},
-        {(1ull << 20) - 1, "1024 KB"},
-        {1ull << 20, "1 MB"},
-        {(5ull << 20) / 2, "2 MB"},  // 2.5 MB rounds to even
-        {1ull << 30, "1 GB"},
-        {500107862016ull, "466 GB"},
+        {1025, "1 KB"},       {(1ull << 20) - 1, "1024 KB"},
+        {1ull << 20, "1 MB"}, {(5ull << 20) / 2, "2 MB"},  // two and a half MB round to even
+        {1ull << 30, "1 GB"}, {500107862016ull, "466 GB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::FormatByteSize(c.in), c.out) << c.in;

@@ -36,7 +36,7 @@ TEST_P(LoggedUserTest, FindsUser) {
 }
 
 const UserCase kCases[] = {
-    // Step 1: the session query answers.
+    // The session information names the user: it wins.
     {"SessionQueryLocalAccount", kCurrentSessionId,
      [](FakePlatform& m) {
          m.environment.sessionAccounts[kCurrentSessionId] = {"anna", "TESTPC"};
@@ -65,7 +65,7 @@ const UserCase kCases[] = {
          m.environment.accountSids["anna@testpc"] = "S-1-5-21-7-1001";
      },
      "anna"},
-    // Step 2: Explorer of a chosen session.
+    // No session information: the owner of Explorer in the chosen session.
     {"ExplorerOfConsoleSession", kCurrentSessionId,
      [](FakePlatform& m) {
          m.environment.activeConsoleSession = 3;
@@ -114,7 +114,7 @@ const UserCase kCases[] = {
          m.environment.accountSids["bert@CORP"] = "S-1-5-21-9-500";
      },
      "bert@CORP"},
-    // Steps 3 and 4: the own user, the machine's domain.
+    // The caller's own user when nothing answers; the machine's domain for an account without one.
     {"OwnUserWhenNothingElseAnswers", kCurrentSessionId, [](FakePlatform&) {}, "procowner"},
     {"MachineDomainFillsMissingDomain", kCurrentSessionId,
      [](FakePlatform& m) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/log.h"
 #include "core/text.h"
 #include "platform/capture/reg_file_loader.h"
 
@@ -58,11 +62,28 @@ TEST(RegFile, ParsesEveryValueForm) {
 }
 
 TEST(RegFile, AnsiRegedit4AndHeaderCheck) {
-    const auto file = ParseRegFile("REGEDIT4\n\n[HKLM\\A]\n\"N\"=\"\xE4\"\n");  // Latin-1 "ä"
+    // The registry editor writes REGEDIT4 in the ANSI code page: 0xE4 is "ä", and bytes 0x80..0x9F
+    // are printable there (euro sign, typographic quotes), not the C1 controls of Latin-1.
+    const auto file = ParseRegFile("REGEDIT4\n\n[HKLM\\A]\n\"N\"=\"\xE4 \x80 \x93x\x94\"\n");
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->keys[0].values[0].value, MakeString("\xC3\xA4"));
+    EXPECT_EQ(file->keys[0].values[0].value, MakeString("\xC3\xA4 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"));
     EXPECT_FALSE(ParseRegFile("[HKLM\\A]\n\"N\"=\"x\"\n"));
     EXPECT_FALSE(ParseRegFile(""));
+}
+
+TEST(RegFile, SkippedLinesAndAMissingHeaderAreLogged) {
+    std::vector<std::string> logged;
+    core::log::AddSink([&](core::log::Level, std::string_view line) { logged.emplace_back(line); });
+    ParseRegFile("REGEDIT4\n[HKLM\\B]\n\"ok\"=dword:1\n\"bad\"=hex:1g\n[HKEY_NOWHERE\\A]\n\"lost\"=\"x\"\n");
+    ParseRegFile("[HKLM\\A]\n");
+    core::log::Reset();
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{
+                  "warning: Reading a registry export, logical line 4: malformed value line; skipped",
+                  "warning: Reading a registry export, logical line 5: key line with an unknown root or "
+                  "without a closing bracket; skipped",
+                  "warning: Reading a registry export: no header line; the file is not read",
+              }));
 }
 
 TEST(RegFile, MalformedLinesAreSkipped) {

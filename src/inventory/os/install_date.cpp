@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text.h"
+
 namespace inventory {
 namespace {
 
@@ -18,19 +20,6 @@ std::uint64_t LittleEndian(std::span<const std::uint8_t> data, std::size_t width
         v |= static_cast<std::uint64_t>(data[i]) << (8 * i);
     }
     return v;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -83,17 +72,11 @@ std::string QfeInstalledOnText(std::string_view value,
     if (value.find('/') != std::string_view::npos) {
         return std::string(value);
     }
-    if (value.size() != 16) {
+    const auto parsed = value.size() == 16 ? core::ParseHex(value) : std::nullopt;
+    if (!parsed) {
         return {};
     }
-    std::uint64_t fileTime = 0;
-    for (char c : value) {
-        const int d = HexDigit(c);
-        if (d < 0) {
-            return {};
-        }
-        fileTime = (fileTime << 4) | static_cast<std::uint64_t>(d);
-    }
+    std::uint64_t fileTime = *parsed;
     if (toLocal) {
         fileTime = toLocal(fileTime);
     }

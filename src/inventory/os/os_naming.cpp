@@ -9,8 +9,6 @@
 namespace inventory {
 namespace {
 
-constexpr std::uint8_t kWorkstation = 1;
-
 // Replaces every case-insensitive occurrence of `what` by `with`.
 std::string ReplaceAllText(std::string text, std::string_view what, std::string_view with) {
     if (what.empty()) {
@@ -46,25 +44,25 @@ std::string CollapseSpaces(std::string_view text) {
 
 std::string SuiteMaskEdition(std::uint16_t mask) {
     std::string edition;
-    if (mask & 0x40) {
+    if (mask & platform::kSuiteEmbeddedNt) {
         edition = "Embedded";
     }
-    if (mask & 0x400) {
+    if (mask & platform::kSuiteBlade) {
         edition += " Web Edition";
     }
-    if (mask & 0x4000) {
+    if (mask & platform::kSuiteComputeServer) {
         edition += " Compute Cluster";
     }
-    if (mask & 0x80) {
+    if (mask & platform::kSuiteDataCenter) {
         edition += " Datacenter";
     }
-    if (mask & (0x1 | 0x20)) {
+    if (mask & (platform::kSuiteSmallBusiness | platform::kSuiteSmallBusinessRestricted)) {
         edition += " Small Business";
     }
-    if (mask & 0x2000) {
+    if (mask & platform::kSuiteStorageServer) {
         edition += " Storage Server";
     }
-    if (mask & 0x2) {
+    if (mask & platform::kSuiteEnterprise) {
         edition += " Enterprise";
     }
     return core::Trim(edition);
@@ -78,7 +76,7 @@ OsName GetOSNameAndEdition(const OsNameInput& in) {
     if (out.edition.empty()) {
         out.edition = SuiteMaskEdition(in.suiteMask);
     }
-    const bool workstation = in.productType == kWorkstation;
+    const bool workstation = in.productType == platform::kProductTypeWorkstation;
     const bool x64 = in.processorArchitecture == kArchitectureAmd64;
 
     if (in.major == 10) {
@@ -119,7 +117,7 @@ OsName GetOSNameAndEdition(const OsNameInput& in) {
     } else if (in.major == 5 && in.minor == 1) {
         out.name = "Windows XP";
         out.version = osXP;
-        out.edition = (in.suiteMask & 0x200) ? "Home" : "Professional";
+        out.edition = (in.suiteMask & platform::kSuitePersonal) ? "Home" : "Professional";
         if (in.starterMetric >= 1) {
             out.edition = "Starter";
         } else if (in.tabletMetric > 0) {
@@ -145,9 +143,9 @@ OsName GetOSNameAndEdition(const OsNameInput& in) {
             out.version = os2K3;
             if (in.serverR2Metric >= 1) {
                 out.name = "Windows Server 2003 R2";
-            } else if (in.suiteMask & 0x2000) {
+            } else if (in.suiteMask & platform::kSuiteStorageServer) {
                 out.name = "Windows Storage Server 2003";
-            } else if (in.suiteMask & 0x8000) {
+            } else if (in.suiteMask & platform::kSuiteWhServer) {
                 out.name = "Windows Home Server";
             } else {
                 out.name = "Windows Server 2003";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/enum_set.h"
 #include "platform/os_info.h"
 
 namespace inventory {
@@ -56,13 +57,8 @@ enum TNTSuite : std::uint8_t {
     suHomeServer,
 };
 
-// Set of TNTSuite: bit n = member n.
-struct TNTSuites {
-    std::uint32_t bits = 0;
-    bool Has(TNTSuite s) const { return (bits >> s) & 1u; }
-    void Add(TNTSuite s) { bits |= 1u << s; }
-    bool operator==(const TNTSuites&) const = default;
-};
+inline constexpr unsigned kNTSuiteCount = suHomeServer + 1;
+using TNTSuites = EnumSet<TNTSuite, std::uint16_t, kNTSuiteCount>;
 
 enum TThemeMode : std::uint8_t { tmLight, tmDark };
 

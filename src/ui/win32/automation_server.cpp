@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/log.h"
 #include "platform/win32/wide.h"
 
 namespace ui::win32 {
@@ -206,6 +207,8 @@ void TAutomationServer::Answer(LPARAM lParam, const THandler& handler) {
     } catch (const std::exception& e) {
         job.answer = automation::ErrorAnswer(e.what());
     } catch (...) {
+        // The client only learns that the request failed; the log keeps what it was.
+        core::log::Swallowed("Automation server: answering a request");
         job.answer = automation::ErrorAnswer("failed");
     }
     SetEvent(job.done.Get());

@@ -1,5 +1,6 @@
 #include "ui/win32/hint_window.h"
 
+#include "core/log.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/gdi_handles.h"
 
@@ -108,6 +109,7 @@ LRESULT CALLBACK THintWindow::WindowProc(HWND window, UINT message, WPARAM wPara
                 try {
                     self->Paint();
                 } catch (...) {
+                    core::log::Swallowed("Hint window: painting the hint text");
                     ValidateRect(window, nullptr);
                 }
                 return 0;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/log.h"
 #include "platform/win32/wide.h"
 #include "ui/win32/automation_server.h"
 #include "ui/win32/dpi.h"
@@ -20,7 +21,9 @@ constexpr UINT kHintDelayMs = 500;
 
 // Errors that escape a handler end up here instead of tearing the process down.
 void ReportHandlerError(HWND owner, const char* what) {
-    const std::wstring text = platform::win32::Widen(what && *what ? what : "Unknown error");
+    const char* shown = what && *what ? what : "Unknown error";
+    core::log::Error("Window: event handler failed, error shown to the user", shown);
+    const std::wstring text = platform::win32::Widen(shown);
     MessageBoxW(owner, text.c_str(), L"Quillon", MB_OK | MB_ICONERROR);
 }
 

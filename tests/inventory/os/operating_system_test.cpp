@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "inventory/os/install_date.h"
 #include "inventory/os/os_snapshot.h"
@@ -121,7 +122,7 @@ TEST_F(OsCollector, LastUpdateDatesFromTheAutomationObject) {
     EXPECT_EQ(o.LastUpdateSearch(), 0.0);
     o.Clear();
     EXPECT_EQ(o.LastUpdateInstall(), 0.0);
-    EXPECT_EQ(o.TrueWindowsName(), "Windows 11 Pro x64");  // not touched by Clear
+    EXPECT_EQ(o.TrueWindowsName(), "");
 }
 
 struct ProductTypeCase {
@@ -148,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OsProductType,
 TEST_F(OsCollector, SuitesAndTheirText) {
     m.os.version.suiteMask = 0x1 | 0x10 | 0x100 | 0x8000;
     auto& o = Refreshed();
-    EXPECT_TRUE(o.InstalledSuites().Has(suSmallBusiness));
-    EXPECT_TRUE(o.InstalledSuites().Has(suSingleUserTS));
-    EXPECT_FALSE(o.InstalledSuites().Has(suEnterprise));
+    EXPECT_TRUE(o.InstalledSuites().Contains(suSmallBusiness));
+    EXPECT_TRUE(o.InstalledSuites().Contains(suSingleUserTS));
+    EXPECT_FALSE(o.InstalledSuites().Contains(suEnterprise));
     std::vector<std::string> lines;
     o.GetInstalledSuitesStr(lines);
     ASSERT_EQ(lines.size(), 12u);
@@ -332,6 +333,104 @@ TEST_F(OsCollector, ServerInfoAndCodeIntegrity) {
     o.RefreshData(kAllScanObjects);
     EXPECT_EQ(o.Comment(), "");
     EXPECT_EQ(o.Flags(), 0u);
+}
+
+// Every published value in one text, so that two collectors can be compared as a whole.
+std::string AllValues(const TOrdex_OperatingSystem& o) {
+    std::ostringstream out;
+    const auto list = [&](const std::vector<std::string>& items) {
+        for (const auto& item : items) {
+            out << item << ';';
+        }
+        out << '\n';
+    };
+    out << o.MajorVersion() << ' ' << o.MinorVersion() << ' ' << o.BuildNumber() << ' ' << o.CSD() << '\n'
+        << int{o.OS()} << ' ' << o.OSName() << ' ' << o.OSEdition() << ' ' << int{o.Bits()} << '\n'
+        << o.TrueWindowsVersion() << ' ' << o.TrueWindowsName() << ' ' << o.CompatibilityMode() << '\n'
+        << o.DisplayVersion() << ' ' << o.ReleaseId() << ' ' << o.InstallDate() << ' ' << o.InstallationType()
+        << '\n'
+        << o.ProductName() << ' ' << o.ProductID() << ' ' << o.ProductKey() << '\n'
+        << o.RegisteredUser() << ' ' << o.RegisteredOrg() << '\n'
+        << o.LastUpdateInstall() << ' ' << o.LastUpdateSearch() << '\n'
+        << o.Version() << ' ' << o.BuildLab() << ' ' << o.UpdateBuildRevision() << ' ' << o.DVDRegion()
+        << '\n'
+        << o.MachineGUID() << ' ' << o.LanguageID() << ' ' << o.Comment() << '\n'
+        << o.Flags() << ' ' << o.LicensedUsers() << ' ' << o.UsersPerLicense() << ' '
+        << o.NumberOfLicensedUsers() << ' ' << o.NumberOfUsers() << '\n'
+        << int{o.ProductType()} << ' ' << o.InstalledSuites().Mask() << ' ' << o.ServicePackMajorVersion()
+        << ' ' << o.ServicePackMinorVersion() << ' ' << o.ProductInfo() << '\n'
+        << o.UserAccountControl() << ' ' << o.Virtualization() << ' ' << o.GameMode() << '\n'
+        << o.TaskManager() << ' ' << o.LiveID() << ' ' << o.SystemCodeIntegrity() << '\n'
+        << int{o.AppThemeMode()} << ' ' << int{o.SystemThemeMode()} << '\n';
+    list(o.ParentalControls());
+    list(o.Environment());
+    list(o.Folders());
+    for (std::uint32_t i = 0; i < o.UpdateCount(); ++i) {
+        const TUpdateRecord& u = o.GetUpdateRec(i);
+        out << u.ID << ' ' << u.InstallDate << ' ' << u.InstalledBy << ' ' << u.Description << ' '
+            << u.SPInEffect << ' ' << u.Comment << '\n';
+    }
+    return out.str();
+}
+
+// A server with everything filled in that a refresh reads.
+void MakeRichServer(platform::fake::FakePlatform& m) {
+    m.os.version.productType = platform::kProductTypeServer;
+    m.os.version.suiteMask = platform::kSuiteDataCenter | platform::kSuiteTerminal;
+    m.os.version.servicePackMajor = 2;
+    m.os.serverInfo = platform::ServerInfo{"Buero", 0x1003, 5, 2};
+    m.os.codeIntegrity = 0x2001;
+    m.registry.Set(RegRoot::LocalMachine, kCv, "DVD_Region", MakeDword(2));
+    m.registry.Set(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System",
+                   "EnableLUA", MakeDword(1));
+    m.registry.Set(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\HotFix\\KB1",
+                   "Installed", MakeDword(1));
+    m.automation.dates[platform::fake::FakeAutomation::Key("Microsoft.Update.AutoUpdate",
+                                                           {"Results", "LastSearchSuccessDate"})] = 45000.5;
+    m.wmi.Add("root\\CIMV2", "Win32_OperatingSystem", {{"NumberOfUsers", "3"}});
+}
+
+// A machine that answers nothing: no registry, no version record, no server, WMI or automation.
+void MakeSilent(platform::fake::FakePlatform& m) {
+    m.registry = platform::fake::FakeRegistry();
+    m.os.versionAvailable = false;
+    m.os.serverInfo.reset();
+    m.os.codeIntegrity.reset();
+    m.os.productInfo.reset();
+    m.os.environment.clear();
+    m.wmi.classes.clear();
+    m.automation.dates.clear();
+}
+
+TEST_F(OsCollector, RefreshKeepsNothingOfTheMachineBefore) {
+    MakeRichServer(m);
+    auto& o = Refreshed();
+    o.SetDetectUpdatesAndHotfixes(true);
+    o.RefreshData(kAllScanObjects);
+    ASSERT_EQ(o.ProductType(), ptDataCenter);
+    ASSERT_EQ(o.UpdateCount(), 1u);
+    const std::string rich = AllValues(o);
+
+    MakeSilent(m);
+    ReplaceOSSnapshot(ComputeOSSnapshot(m.Get()));
+    o.RefreshData(kAllScanObjects);
+    TOrdex_OperatingSystem fresh(nullptr, m.Get());
+    fresh.SetDetectUpdatesAndHotfixes(true);
+    fresh.RefreshData(kAllScanObjects);
+    EXPECT_EQ(o.ProductType(), ptUnknown);  // neither the registry nor a version record names one
+    EXPECT_EQ(AllValues(o), AllValues(fresh));
+    EXPECT_NE(AllValues(o), rich);
+}
+
+TEST_F(OsCollector, ClearEmptiesEveryValueAndKeepsTheSwitches) {
+    MakeRichServer(m);
+    auto& o = Refreshed();
+    o.SetDetectUpdatesAndHotfixes(true);
+    o.RefreshData(kAllScanObjects);
+    o.Clear();
+    const TOrdex_OperatingSystem untouched(nullptr, m.Get());
+    EXPECT_EQ(AllValues(o), AllValues(untouched));
+    EXPECT_TRUE(o.DetectUpdatesAndHotfixes());
 }
 
 TEST_F(OsCollector, SubCollectorsAreOwnedAndNamed) {
