@@ -17,7 +17,6 @@ constexpr std::string_view kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows NT
 constexpr std::uint32_t kFirstBuildOfVersion10 = 10240;
 constexpr std::uint32_t kFreeBuildFlags = 0xF0000000u;  // RtlGetNtVersionNumbers marks release builds
 constexpr std::uint16_t kArchitectureX64 = 9;
-constexpr std::uint8_t kWorkstation = 1;
 
 std::optional<std::uint32_t> ParseNumber(std::string_view text) {
     std::uint32_t v = 0;
@@ -90,15 +89,15 @@ std::optional<std::string> ProductOptionsText(const IRegistry& reg) {
 std::uint8_t ProductType(const IRegistry& reg) {
     const auto text = ProductOptionsText(reg);
     if (!text) {
-        return kWorkstation;  // not exported: the usual case of a desktop machine
+        return kProductTypeWorkstation;  // not exported: the usual case of a desktop machine
     }
     if (core::SameText(*text, "LanmanNT")) {
-        return 2;
+        return kProductTypeDomainController;
     }
     if (core::SameText(*text, "ServerNT")) {
-        return 3;
+        return kProductTypeServer;
     }
-    return kWorkstation;  // "WinNT"; an unrecognised text is also read as a workstation
+    return kProductTypeWorkstation;  // "WinNT"; an unrecognised text is also read as a workstation
 }
 
 }  // namespace
@@ -119,7 +118,7 @@ void DeriveOsAnswersFromRegistry(fake::FakePlatform& m) {
     v.major = numbers->major;
     v.minor = numbers->minor;
     v.build = build;
-    v.platformId = 2;  // VER_PLATFORM_WIN32_NT
+    v.platformId = kPlatformWin32Nt;
     v.csd = Text(reg, kCurrentVersionKey, "CSDVersion").value_or(std::string());
     v.productType = ProductType(reg);
     m.os.versionAvailable = true;

@@ -16,8 +16,8 @@ class FakeOsInfo : public IOsInfo {
         version.major = 10;
         version.minor = 0;
         version.build = 22631;
-        version.platformId = 2;
-        version.productType = 1;
+        version.platformId = kPlatformWin32Nt;
+        version.productType = kProductTypeWorkstation;
         systemInfo.processorArchitecture = 9;
         systemInfo.numberOfProcessors = 8;
         systemInfo.pageSize = 4096;
