@@ -9,6 +9,7 @@
 
 #include "app/form_main.h"
 #include "inventory/os/os_snapshot.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/dpi.h"
@@ -45,15 +46,11 @@ std::vector<std::string> CommandLineArguments() {
 // Runs until WM_QUIT. Errors of calls queued by workers surface here after their message was
 // dispatched; they are shown and the program goes on.
 int RunMessageLoop(platform::win32::Win32Dispatcher& dispatcher, HWND owner) {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    return platform::win32::RunMessageLoop([&] {
         if (auto error = dispatcher.TakeError()) {
             ShowError(IsWindow(owner) ? owner : nullptr, error);
         }
-    }
-    return static_cast<int>(msg.wParam);
+    });
 }
 
 int Run() {
@@ -77,7 +74,7 @@ int Run() {
     } catch (...) {
         ShowError(handle, std::current_exception());
     }
-    window.StartAutomationIfRequested();
+    window.StartAutomationIfRequested(machine->dispatcher.Queue());
     // The scheduled check hides the form; it shows it again only for its notification.
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);

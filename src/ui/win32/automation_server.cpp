@@ -9,7 +9,7 @@ namespace ui::win32 {
 struct TAutomationServer::TJob {
     automation::TRequest request;
     std::string answer;
-    TKernelHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    platform::win32::UniqueHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 namespace {
@@ -32,7 +32,7 @@ bool WaitIo(HANDLE pipe, OVERLAPPED& ov, HANDLE stop, DWORD timeoutMs, DWORD& tr
 }
 
 bool ReadLine(HANDLE pipe, HANDLE stop, std::string& line) {
-    TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     char buffer[512];
     while (line.find('\n') == std::string::npos && line.size() < kMaxRequestBytes) {
         OVERLAPPED ov{};
@@ -58,7 +58,7 @@ bool ReadLine(HANDLE pipe, HANDLE stop, std::string& line) {
 }
 
 void WriteAll(HANDLE pipe, HANDLE stop, const std::string& text) {
-    TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::size_t sent = 0;
     while (sent < text.size()) {
         OVERLAPPED ov{};
@@ -83,15 +83,17 @@ void WriteAll(HANDLE pipe, HANDLE stop, const std::string& text) {
 
 }  // namespace
 
-TAutomationServer::TAutomationServer(const std::wstring& pipeName, HWND target, UINT message)
+TAutomationServer::TAutomationServer(const std::wstring& pipeName,
+                                     std::shared_ptr<platform::CallQueue> mainThread, THandler handler)
     : pipeName_(pipeName),
-      target_(target),
-      message_(message),
+      mainThread_(std::move(mainThread)),
+      handler_(std::make_shared<const THandler>(std::move(handler))),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     worker_ = std::thread([this] { Run(); });
 }
 
 TAutomationServer::~TAutomationServer() {
+    handler_.reset();
     SetEvent(stop_.Get());
     if (worker_.joinable()) {
         worker_.join();
@@ -118,7 +120,7 @@ void TAutomationServer::Run() {
         // Local clients only; the first instance claims the name so no other process can own it.
         const DWORD openMode =
             PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-        TKernelHandle pipe(
+        platform::win32::UniqueHandle pipe(
             CreateNamedPipeW(pipeName_.c_str(), openMode,
                              PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
                              65536, 4096, 0, nullptr));
@@ -126,7 +128,7 @@ void TAutomationServer::Run() {
             return;
         }
         first = false;
-        TKernelHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        platform::win32::UniqueHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         OVERLAPPED ov{};
         ov.hEvent = connected.Get();
         bool ready = ConnectNamedPipe(pipe.Get(), &ov) != FALSE;
@@ -183,9 +185,11 @@ std::string TAutomationServer::Dispatch(const automation::TRequest& request) {
 std::string TAutomationServer::AskMainThread(const automation::TRequest& request) {
     auto job = std::make_shared<TJob>();
     job->request = request;
-    auto* message = new std::shared_ptr<TJob>(job);
-    if (!PostMessageW(target_, message_, 0, reinterpret_cast<LPARAM>(message))) {
-        delete message;
+    const bool queued = mainThread_->Post([job, handler = std::weak_ptr<const THandler>(handler_)] {
+        const auto alive = handler.lock();
+        Answer(*job, alive.get());
+    });
+    if (!queued) {
         return automation::ErrorAnswer("the window is gone");
     }
     const HANDLE handles[] = {job->done.Get(), stop_.Get()};
@@ -195,14 +199,10 @@ std::string TAutomationServer::AskMainThread(const automation::TRequest& request
     return job->answer;
 }
 
-void TAutomationServer::Answer(LPARAM lParam, const THandler& handler) {
-    std::unique_ptr<std::shared_ptr<TJob>> message(reinterpret_cast<std::shared_ptr<TJob>*>(lParam));
-    if (!message || !*message) {
-        return;
-    }
-    TJob& job = **message;
+void TAutomationServer::Answer(TJob& job, const THandler* handler) {
     try {
-        job.answer = handler(job.request);
+        job.answer = handler != nullptr && *handler ? (*handler)(job.request)
+                                                    : automation::ErrorAnswer("shutting down");
     } catch (const std::exception& e) {
         job.answer = automation::ErrorAnswer(e.what());
     } catch (...) {

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/win32/wide.h"
-#include "ui/win32/automation_server.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/window_services.h"
 
@@ -49,7 +48,7 @@ TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
     }
     dpi_ = WindowDpi(window_);
     CenterOnWorkArea();
-    hint_ = std::make_unique<THintWindow>(window_);
+    hint_ = std::make_unique<THintPopup>(window_);
 }
 
 TWin32Window::~TWin32Window() {
@@ -107,28 +106,6 @@ void TWin32Window::StartWindowDrag() {
     HideHint();
     ReleaseCapture();
     SendMessageW(window_, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE | HTCAPTION: move by caption
-}
-
-void TWin32Window::ProcessPendingMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Leave the quit for the main loop, which owns the program's end.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-int TWin32Window::RunMessageLoop() {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
 }
 
 bool TWin32Window::RoundCorners() {
@@ -340,12 +317,6 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             return DefWindowProcW(window, message, wParam, lParam);
         }
-        case kAutomationMessage:
-            TAutomationServer::Answer(lParam, [this](const automation::TRequest& request) {
-                return automationHandler_ ? automationHandler_(request)
-                                          : automation::ErrorAnswer("automation is not ready");
-            });
-            return 0;
         default:
             break;
     }

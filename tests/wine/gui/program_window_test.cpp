@@ -8,13 +8,13 @@
 #include <string>
 
 #include "ui/win32/automation_client.h"
-#include "ui/win32/kernel_handle.h"
+#include "platform/win32/handles.h"
 
 namespace {
 
+using platform::win32::UniqueHandle;
 using ui::automation::TItem;
 using ui::win32::SendAutomationRequest;
-using ui::win32::TKernelHandle;
 
 constexpr unsigned kStartTimeoutMs = 60000;
 constexpr unsigned kRequestTimeoutMs = 30000;
@@ -33,7 +33,7 @@ class ProgramWindow : public ::testing::Test {
                                             FALSE, 0, nullptr, L"..\\bin", &si, &pi);
         SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
         ASSERT_TRUE(started) << "quillon.exe could not be started, error " << GetLastError();
-        process_ = TKernelHandle(pi.hProcess);
+        process_ = UniqueHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
 
@@ -61,7 +61,7 @@ class ProgramWindow : public ::testing::Test {
     }
 
     std::wstring pipe_;
-    TKernelHandle process_;
+    UniqueHandle process_;
 };
 
 TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
