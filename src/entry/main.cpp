@@ -13,6 +13,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_dialogs.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/gdi_handles.h"
 
@@ -26,7 +27,8 @@ void ShowError(HWND owner, const std::exception_ptr& error) {
         text = e.what();
     } catch (...) {
     }
-    MessageBoxW(owner, platform::win32::Widen(text).c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+    ui::win32::RunMessageBox(owner, text, "Quillon", ui::TMessageBoxIcon::Error,
+                             ui::TMessageBoxModality::Window);
 }
 
 // Arguments after the program name, as UTF-8.

@@ -3,12 +3,14 @@
 #include <exception>
 
 #include "platform/win32/wide.h"
+#include "ui/win32/modal_loops.h"
 
 namespace ui::win32 {
 
 struct TAutomationServer::TJob {
     automation::TRequest request;
     std::string answer;
+    bool answered = false;  // main thread only
     platform::win32::UniqueHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
@@ -89,10 +91,12 @@ TAutomationServer::TAutomationServer(const std::wstring& pipeName,
       mainThread_(std::move(mainThread)),
       handler_(std::make_shared<const THandler>(std::move(handler))),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    SetModalLoopListener(&TAutomationServer::AnswerRunningRequests);
     worker_ = std::thread([this] { Run(); });
 }
 
 TAutomationServer::~TAutomationServer() {
+    SetModalLoopListener({});
     handler_.reset();
     SetEvent(stop_.Get());
     if (worker_.joinable()) {
@@ -199,16 +203,39 @@ std::string TAutomationServer::AskMainThread(const automation::TRequest& request
     return job->answer;
 }
 
-void TAutomationServer::Answer(TJob& job, const THandler* handler) {
-    try {
-        job.answer = handler != nullptr && *handler ? (*handler)(job.request)
-                                                    : automation::ErrorAnswer("shutting down");
-    } catch (const std::exception& e) {
-        job.answer = automation::ErrorAnswer(e.what());
-    } catch (...) {
-        job.answer = automation::ErrorAnswer("failed");
+std::vector<TAutomationServer::TJob*>& TAutomationServer::Running() {
+    static std::vector<TJob*> running;
+    return running;
+}
+
+void TAutomationServer::Finish(TJob& job, std::string answer) {
+    if (job.answered) {
+        return;  // answered when a modal loop began; the handler's own answer comes too late
     }
+    job.answered = true;
+    job.answer = std::move(answer);
     SetEvent(job.done.Get());
+}
+
+void TAutomationServer::AnswerRunningRequests() {
+    for (TJob* job : Running()) {
+        Finish(*job, automation::OkAnswer());
+    }
+}
+
+void TAutomationServer::Answer(TJob& job, const THandler* handler) {
+    Running().push_back(&job);
+    std::string answer;
+    try {
+        answer = handler != nullptr && *handler ? (*handler)(job.request)
+                                                : automation::ErrorAnswer("shutting down");
+    } catch (const std::exception& e) {
+        answer = automation::ErrorAnswer(e.what());
+    } catch (...) {
+        answer = automation::ErrorAnswer("failed");
+    }
+    Running().pop_back();
+    Finish(job, std::move(answer));
 }
 
 }  // namespace ui::win32

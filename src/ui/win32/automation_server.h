@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ui/automation_protocol.h"
 #include "platform/call_queue.h"
@@ -37,11 +38,21 @@ class TAutomationServer {
     // asks again until the wait's time is up.
     static constexpr const char* kNotVisible = "not visible";
 
+    // Main thread, when a modal loop (menu, dialog, moving the window) begins: the requests whose
+    // handlers are running are answered "ok" now. The loop waits for the user, and the client
+    // would otherwise wait with it and could send nothing more; later requests are answered
+    // inside the loop.
+    static void AnswerRunningRequests();
+
   private:
     struct TJob;
     // Main thread: runs the handler and hands its answer back to the waiting worker. Exceptions
     // become error answers.
     static void Answer(TJob& job, const THandler* handler);
+    static void Finish(TJob& job, std::string answer);
+    // The requests whose handlers run on the main thread now, innermost last (a handler that
+    // pumps messages may answer another request inside).
+    static std::vector<TJob*>& Running();
     void Run();
     void Serve(HANDLE pipe);
     std::string Dispatch(const automation::TRequest& request);

@@ -102,7 +102,7 @@ int TFormWindow::ShowPopupMenu(const std::vector<std::string>& items, int client
     return RunPopupMenu(window_.Handle(), items, clientX, clientY);
 }
 
-int TFormWindow::ExecuteTaskDialog(const TTaskDialog& dialog) {
+int TFormWindow::ExecuteTaskDialog(TTaskDialog& dialog) {
     return RunTaskDialog(window_.Handle(), dialog);
 }
 

@@ -44,7 +44,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     void HideHint() override;
     bool RoundWindowCorners() override;
     int ShowPopupMenu(const std::vector<std::string>& items, int clientX, int clientY) override;
-    int ExecuteTaskDialog(const TTaskDialog& dialog) override;
+    int ExecuteTaskDialog(TTaskDialog& dialog) override;
     void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
                         TMessageBoxModality modality) override;
     bool CursorPos(int& clientX, int& clientY) const override;

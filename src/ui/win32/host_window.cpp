@@ -5,9 +5,12 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/win32/wide.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_dialogs.h"
+#include "ui/win32/modal_loops.h"
 #include "ui/win32/window_services.h"
 
 namespace ui::win32 {
@@ -19,8 +22,8 @@ constexpr UINT kHintDelayMs = 500;
 
 // Errors that escape a handler end up here instead of tearing the process down.
 void ReportHandlerError(HWND owner, const char* what) {
-    const std::wstring text = platform::win32::Widen(what && *what ? what : "Unknown error");
-    MessageBoxW(owner, text.c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+    RunMessageBox(owner, what && *what ? what : "Unknown error", "Quillon", TMessageBoxIcon::Error,
+                  TMessageBoxModality::Window);
 }
 
 }  // namespace
@@ -104,6 +107,8 @@ void TWin32Window::Terminate() {
 
 void TWin32Window::StartWindowDrag() {
     HideHint();
+    // The system's move loop runs until the button is released.
+    TModalLoopScope moving;
     ReleaseCapture();
     SendMessageW(window_, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE | HTCAPTION: move by caption
 }
@@ -171,8 +176,30 @@ bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
         return false;
     }
     PaintInto(bitmap.DC(), client.right, client.bottom);
+    CopyModalWindowsInto(bitmap.DC());
     GdiFlush();
     return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));
+}
+
+void TWin32Window::CopyModalWindowsInto(HDC target) {
+    // The open menu or dialog is taken from the screen, where it lies above this window; the
+    // window itself is painted from its client, which needs no screen.
+    const std::vector<HWND> windows = ModalWindows();
+    if (windows.empty()) {
+        return;
+    }
+    TWindowDC screen(nullptr);
+    for (HWND modal : windows) {
+        RECT r{};
+        if (!IsWindowVisible(modal) || !GetWindowRect(modal, &r)) {
+            continue;
+        }
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin{0, 0};
+        ClientToScreen(window_, &origin);
+        BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, screen.Get(), r.left + origin.x,
+               r.top + origin.y, SRCCOPY | CAPTUREBLT);
+    }
 }
 
 void TWin32Window::OnMouseMove(int x, int y) {

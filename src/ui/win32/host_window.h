@@ -50,7 +50,8 @@ class TWin32Window {
     // Hint popup below `anchor` (client device pixels) in the given style.
     void ShowHint(const THintRequest& hint);
     void HideHint();
-    // Paints the client into a bitmap of the client size and writes it as PNG.
+    // Paints the client into a bitmap of the client size, adds the open menu or dialog where it
+    // lies over the client, and writes it as PNG.
     bool SaveScreenshot(const std::string& pathUtf8);
 
   private:
@@ -61,6 +62,7 @@ class TWin32Window {
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void CenterOnWorkArea();
+    void CopyModalWindowsInto(HDC target);
 
     IWindowClient& client_;
     TWindowOptions options_;
