@@ -130,7 +130,12 @@ void TFormMain::StopSampler(std::unique_ptr<ISampler>& thread) {
         for (unsigned waited = 0; !ended && waited < kSamplerStopTimeoutMs; waited += kSamplerStopSliceMs) {
             ended = sampler->WaitFor(kSamplerStopSliceMs);
             if (!ended) {
-                ProcessMessages();
+                // A queued call that fails must not cut the stop short: its error is only logged.
+                try {
+                    ProcessMessages();
+                } catch (...) {
+                    core::log::Swallowed("TFormMain: a queued call while stopping a sampler");
+                }
             }
         }
         if (!ended) {

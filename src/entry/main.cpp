@@ -12,9 +12,11 @@
 #include "core/log.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/win32/debug_output_log.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_dialogs.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/gdi_handles.h"
 
@@ -30,7 +32,8 @@ void ShowError(HWND owner, const std::exception_ptr& error) {
         // Not derived from std::exception: there is no text to show beyond the default.
     }
     core::log::Error("Program: error shown to the user", text);
-    MessageBoxW(owner, platform::win32::Widen(text).c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+    ui::win32::RunMessageBox(owner, text, "Quillon", ui::TMessageBoxIcon::Error,
+                             ui::TMessageBoxModality::Window);
 }
 
 // Arguments after the program name, as UTF-8. Besides DEVICE= (the scheduled check) the program
@@ -51,15 +54,11 @@ std::vector<std::string> CommandLineArguments() {
 // Runs until WM_QUIT. Errors of calls queued by workers surface here after their message was
 // dispatched; they are shown and the program goes on.
 int RunMessageLoop(platform::win32::Win32Dispatcher& dispatcher, HWND owner) {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    return platform::win32::RunMessageLoop([&] {
         if (auto error = dispatcher.TakeError()) {
             ShowError(IsWindow(owner) ? owner : nullptr, error);
         }
-    }
-    return static_cast<int>(msg.wParam);
+    });
 }
 
 int Run() {
@@ -85,7 +84,7 @@ int Run() {
     } catch (...) {
         ShowError(handle, std::current_exception());
     }
-    window.StartAutomationIfRequested();
+    window.StartAutomationIfRequested(machine->dispatcher.Queue());
     // The scheduled check hides the form; it shows it again only for its notification.
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);

@@ -165,6 +165,95 @@ bool ParseColor(const std::string& text, std::uint32_t& out) {
     return value.has_value();
 }
 
+// Optional fields written only when set, in this order after the fixed ones.
+struct TFlagField {
+    const char* key;
+    std::optional<bool> TItem::*member;
+};
+constexpr TFlagField kFlagFields[] = {
+    {"down", &TItem::down},
+    {"enabled", &TItem::enabled},
+    {"checked", &TItem::checked},
+};
+struct TTextField {
+    const char* key;
+    std::optional<std::string> TItem::*member;
+};
+constexpr TTextField kTextFields[] = {
+    {"instruction", &TItem::instruction},
+    {"content", &TItem::content},
+    {"footer", &TItem::footer},
+};
+
+// Reads the value of one key into the item; false for an unknown key or a malformed value.
+bool ReadField(TJsonReader& r, const std::string& key, TItem& item, bool& haveName) {
+    if (key == "name" || key == "class" || key == "caption" || key == "color") {
+        std::string value;
+        if (!r.String(value)) {
+            return false;
+        }
+        if (key == "name") {
+            item.name = std::move(value);
+            haveName = true;
+        } else if (key == "class") {
+            item.className = std::move(value);
+        } else if (key == "caption") {
+            item.caption = std::move(value);
+        } else {
+            std::uint32_t color = 0;
+            if (!ParseColor(value, color)) {
+                return false;
+            }
+            item.color = color;
+        }
+        return true;
+    }
+    if (key == "visible") {
+        return ParseBool(r.Token(), item.visible);
+    }
+    for (const auto& field : kFlagFields) {
+        if (key == field.key) {
+            bool value = false;
+            if (!ParseBool(r.Token(), value)) {
+                return false;
+            }
+            item.*field.member = value;
+            return true;
+        }
+    }
+    for (const auto& field : kTextFields) {
+        if (key == field.key) {
+            std::string value;
+            if (!r.String(value)) {
+                return false;
+            }
+            item.*field.member = std::move(value);
+            return true;
+        }
+    }
+    if (key == "id") {
+        int value = 0;
+        if (!ParseNumber(r.Token(), value)) {
+            return false;
+        }
+        item.id = value;
+        return true;
+    }
+    if (key == "bounds") {
+        int* fields[] = {&item.left, &item.top, &item.width, &item.height};
+        if (!r.Eat('[')) {
+            return false;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if ((i > 0 && !r.Eat(',')) || !ParseNumber(r.Token(), *fields[i])) {
+                return false;
+            }
+        }
+        return r.Eat(']');
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<TRequest> ParseRequest(std::string_view line) {
@@ -194,6 +283,15 @@ std::optional<TRequest> ParseRequest(std::string_view line) {
         }
         return request;
     }
+    if (verb == "menu-choose" || verb == "dialog-press") {
+        // Item and button texts may hold blanks: the rest of the line is the text.
+        request.kind = verb == "menu-choose" ? TRequestKind::MenuChoose : TRequestKind::DialogPress;
+        request.name = std::string(rest);
+        if (request.name.empty()) {
+            return std::nullopt;
+        }
+        return request;
+    }
     if (verb == "wait-visible") {
         request.kind = TRequestKind::WaitVisible;
         request.name = std::string(NextWord(rest));
@@ -218,6 +316,10 @@ std::string FormatRequest(const TRequest& request) {
             return "screenshot " + request.path;
         case TRequestKind::WaitVisible:
             return "wait-visible " + request.name + " " + std::to_string(request.timeoutMs);
+        case TRequestKind::MenuChoose:
+            return "menu-choose " + request.name;
+        case TRequestKind::DialogPress:
+            return "dialog-press " + request.name;
     }
     return {};
 }
@@ -236,8 +338,18 @@ std::string FormatItem(const TItem& item) {
         std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(*item.color & 0xFFFFFF));
         out += std::string(",\"color\":\"") + buf + "\"";
     }
-    if (item.down) {
-        out += std::string(",\"down\":") + (*item.down ? "true" : "false");
+    for (const auto& field : kFlagFields) {
+        if (const auto& value = item.*field.member) {
+            out += std::string(",\"") + field.key + "\":" + (*value ? "true" : "false");
+        }
+    }
+    if (item.id) {
+        out += ",\"id\":" + std::to_string(*item.id);
+    }
+    for (const auto& field : kTextFields) {
+        if (const auto& value = item.*field.member) {
+            out += std::string(",\"") + field.key + "\":" + core::JsonQuote(*value);
+        }
     }
     out += "}";
     return out;
@@ -256,49 +368,7 @@ std::optional<TItem> ParseItem(std::string_view json) {
             if (!r.String(key) || !r.Eat(':')) {
                 return std::nullopt;
             }
-            if (key == "name" || key == "class" || key == "caption" || key == "color") {
-                std::string value;
-                if (!r.String(value)) {
-                    return std::nullopt;
-                }
-                if (key == "name") {
-                    item.name = std::move(value);
-                    haveName = true;
-                } else if (key == "class") {
-                    item.className = std::move(value);
-                } else if (key == "caption") {
-                    item.caption = std::move(value);
-                } else {
-                    std::uint32_t color = 0;
-                    if (!ParseColor(value, color)) {
-                        return std::nullopt;
-                    }
-                    item.color = color;
-                }
-            } else if (key == "visible" || key == "down") {
-                bool value = false;
-                if (!ParseBool(r.Token(), value)) {
-                    return std::nullopt;
-                }
-                if (key == "visible") {
-                    item.visible = value;
-                } else {
-                    item.down = value;
-                }
-            } else if (key == "bounds") {
-                int* fields[] = {&item.left, &item.top, &item.width, &item.height};
-                if (!r.Eat('[')) {
-                    return std::nullopt;
-                }
-                for (int i = 0; i < 4; ++i) {
-                    if ((i > 0 && !r.Eat(',')) || !ParseNumber(r.Token(), *fields[i])) {
-                        return std::nullopt;
-                    }
-                }
-                if (!r.Eat(']')) {
-                    return std::nullopt;
-                }
-            } else {
+            if (!ReadField(r, key, item, haveName)) {
                 return std::nullopt;
             }
         } while (r.Eat(','));

@@ -2,9 +2,11 @@
 // The test-automation protocol: one request line in, one answer out. Kept apart from the pipe so
 // parsing and formatting are checked without a window.
 //
-// Requests:  list | click <Name> | screenshot <path> | wait-visible <Name> <ms> | quit
-// Answers:   "ok" on the first line, then the payload (list: one JSON object per component), or
-//            "error: <reason>" on a single line.
+// Requests:  list | click <Name> | screenshot <path> | wait-visible <Name> <ms> |
+//            menu-choose <text|index> | dialog-press <id|text> | quit
+// Answers:   "ok" on the first line, then the payload (list: one JSON object per component, then
+//            the open menu's items and the open dialog with its buttons), or "error: <reason>" on
+//            a single line.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +15,11 @@
 
 namespace ui::automation {
 
-enum class TRequestKind { List, Click, Screenshot, WaitVisible, Quit };
+enum class TRequestKind { List, Click, Screenshot, WaitVisible, MenuChoose, DialogPress, Quit };
 
 struct TRequest {
     TRequestKind kind = TRequestKind::List;
-    std::string name;             // Click, WaitVisible
+    std::string name;             // Click, WaitVisible; MenuChoose, DialogPress: the item or button
     std::string path;             // Screenshot (the rest of the line, spaces allowed)
     std::uint32_t timeoutMs = 0;  // WaitVisible
     bool operator==(const TRequest&) const = default;
@@ -27,15 +29,21 @@ struct TRequest {
 std::optional<TRequest> ParseRequest(std::string_view line);
 std::string FormatRequest(const TRequest& request);
 
-// One component as the list answer shows it.
+// One component as the list answer shows it; also an item of the open menu (class TMenuItem, id
+// its position), the open dialog (TTaskDialog or TMessageBox, caption its title), its buttons
+// (TDialogButton, id what the dialog returns) and its check box (TDialogCheckBox).
 struct TItem {
     std::string name;
     std::string className;
     std::optional<std::string> caption;
     bool visible = false;                          // effective: the component and all its parents are visible
     int left = 0, top = 0, width = 0, height = 0;  // device pixels in the window's client area
-    std::optional<std::uint32_t> color;            // caption / font colour, 0xRRGGBB
-    std::optional<bool> down;                      // buttons with a down state
+    std::optional<std::uint32_t> color{};          // caption / font colour, 0xRRGGBB
+    std::optional<bool> down{};                    // buttons with a down state
+    std::optional<bool> enabled{};                 // menu items, dialog buttons
+    std::optional<bool> checked{};                 // menu items, check boxes
+    std::optional<int> id{};                       // menu items, dialog buttons
+    std::optional<std::string> instruction{}, content{}, footer{};  // dialogs
     bool operator==(const TItem&) const = default;
 };
 

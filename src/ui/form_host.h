@@ -43,7 +43,8 @@ class IFormHost {
     // Context menu at a client point (device pixels); returns the chosen item's index or -1.
     virtual int ShowPopupMenu(const std::vector<std::string>& items, int clientX, int clientY) = 0;
     // Modal task dialog; returns the pressed button's id (custom buttons from 100) or 0 when closed.
-    virtual int ExecuteTaskDialog(const TTaskDialog& dialog) = 0;
+    // Sets the dialog's VerificationChecked to the check box's final state.
+    virtual int ExecuteTaskDialog(TTaskDialog& dialog) = 0;
     // Modal message box owned by the window.
     virtual void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
                                 TMessageBoxModality modality) = 0;

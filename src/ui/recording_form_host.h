@@ -58,7 +58,7 @@ class RecordingFormHost : public IFormHost {
         popupMenus.push_back(items);
         return Next(popupAnswers, -1);
     }
-    int ExecuteTaskDialog(const TTaskDialog& d) override {
+    int ExecuteTaskDialog(TTaskDialog& d) override {
         dialogs.push_back({d.Title, d.Instruction, d.Content, d.Footer});
         return Next(dialogAnswers, 0);
     }

@@ -25,7 +25,7 @@ std::string* Field(TTaskDialog& d, std::string_view property) {
 
 TTaskDialog::TTaskDialog(core::TComponent* owner) : TComponent(owner) {}
 
-int TTaskDialog::Execute(IFormHost* host) const {
+int TTaskDialog::Execute(IFormHost* host) {
     return host != nullptr ? host->ExecuteTaskDialog(*this) : 0;
 }
 

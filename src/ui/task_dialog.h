@@ -32,9 +32,13 @@ class TTaskDialog : public core::TComponent {
     unsigned CommonButtons = tdbNone;
     TTaskDialogIcon Icon = TTaskDialogIcon::None;
     int MinimumWidth = 0;  // design pixels, 0 for the system's choice
+    // A check box below the buttons when not empty; VerificationChecked is its state when shown
+    // and, after Execute, when the dialog was closed.
+    std::string VerificationText;
+    bool VerificationChecked = false;
 
     // Shows the dialog through the host of the form that owns it; 0 without a host.
-    int Execute(IFormHost* host) const;
+    int Execute(IFormHost* host);
 
     // "Title", "Instruction", "Content", "Footer"; list "CustomButtons".
     std::optional<std::string> GetStringProperty(std::string_view property) const override;

@@ -19,8 +19,10 @@ struct ObservedDispatcher : platform::IDispatcher {
     platform::IDispatcher* inner = nullptr;
     std::function<void()> onPump;
     int pumps = 0;
-    void Post(std::function<void()> call) override { inner->Post(std::move(call)); }
+    bool Post(std::function<void()> call) override { return inner->Post(std::move(call)); }
     bool Synchronize(std::function<void()> call) override { return inner->Synchronize(std::move(call)); }
+    void Close() override { inner->Close(); }
+    std::shared_ptr<platform::CallQueue> Queue() override { return inner->Queue(); }
     void ProcessPendingMessages() override {
         ++pumps;
         if (onPump) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "form_main_fixture.h"
 
 namespace {
@@ -33,6 +35,22 @@ TEST(StopSampler, ThreadThatNeverEndsIsDetachedAfterTheLimit) {
     EXPECT_EQ(log->waitedMs, app::kSamplerStopTimeoutMs);
     EXPECT_EQ(log->steps.back(), "detach");
     EXPECT_TRUE(queuedCallRan);
+}
+
+TEST(StopSampler, FailingQueuedCallDuringTheWaitDoesNotCutTheStopShort) {
+    FormMainTest t;
+    auto* sampler = new FakeSampler;
+    sampler->endsOnTerminate = false;
+    const auto log = sampler->log;
+    std::unique_ptr<app::ISampler> slot(sampler);
+    bool laterCallRan = false;
+    t.machine.dispatcher.Post([] { throw std::runtime_error("interval handler failed"); });
+    t.machine.dispatcher.Post([&] { laterCallRan = true; });
+    t.form->StopSampler(slot);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(log->destroyed);
+    EXPECT_EQ(log->steps.back(), "detach");
+    EXPECT_TRUE(laterCallRan);
 }
 
 TEST(StopSampler, FailingStepSkipsTheRestAndKeepsTheThread) {

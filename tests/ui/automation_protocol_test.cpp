@@ -21,6 +21,12 @@ TEST(AutomationRequest, ParsesEveryVerbAndRejectsMalformedLines) {
         {"screenshot C:\\My Shots\\a b.png",
          TRequest{TRequestKind::Screenshot, "", "C:\\My Shots\\a b.png", 0}},
         {"wait-visible RzPanelSystem 15000", TRequest{TRequestKind::WaitVisible, "RzPanelSystem", "", 15000}},
+        {"menu-choose DE", TRequest{TRequestKind::MenuChoose, "DE", "", 0}},
+        {"menu-choose  English (UK) ", TRequest{TRequestKind::MenuChoose, "English (UK)", "", 0}},
+        {"dialog-press 100", TRequest{TRequestKind::DialogPress, "100", "", 0}},
+        {"dialog-press Send report", TRequest{TRequestKind::DialogPress, "Send report", "", 0}},
+        {"menu-choose", std::nullopt},
+        {"dialog-press  ", std::nullopt},
         {"", std::nullopt},
         {"LIST", std::nullopt},
         {"list extra", std::nullopt},
@@ -46,6 +52,8 @@ TEST(AutomationRequest, FormattedRequestParsesBackToItself) {
         {TRequestKind::Click, "RzBmpButtonGPU", "", 0},
         {TRequestKind::Screenshot, "", "Z:\\tmp\\shot one.png", 0},
         {TRequestKind::WaitVisible, "RzPanelCPU", "", 4294967295u},
+        {TRequestKind::MenuChoose, "Two words", "", 0},
+        {TRequestKind::DialogPress, "OK", "", 0},
     };
     for (const auto& r : requests) {
         EXPECT_EQ(ParseRequest(ui::automation::FormatRequest(r)), r);
@@ -59,7 +67,18 @@ TEST(AutomationItem, RoundTripsThroughJsonIncludingAwkwardCaptions) {
                                false};
     ui::automation::TItem bare{"Ordex_Storage", "TOrdex_Storage", std::nullopt, false, 0, 0, 0, 0,
                                std::nullopt,    std::nullopt};
-    for (const auto& item : {full, bare}) {
+    ui::automation::TItem menuItem{"MenuItem1", "TMenuItem", std::string("&EN"), true, 0, 20, 40, 18};
+    menuItem.enabled = false;
+    menuItem.checked = true;
+    menuItem.id = 1;
+    ui::automation::TItem dialog{"TaskDialog", "TTaskDialog", std::string("Quillon"), true, 5, 6, 300, 200};
+    dialog.instruction = "The update has failed.";
+    dialog.content = "Line one\nline \"two\"";
+    dialog.footer = "";
+    ui::automation::TItem button{"TaskDialogButton100", "TDialogButton", std::string("OK"), true, 0, 0, 0, 0};
+    button.id = -100;
+    button.enabled = true;
+    for (const auto& item : {full, bare, menuItem, dialog, button}) {
         const std::string json = ui::automation::FormatItem(item);
         EXPECT_EQ(json.find('\n'), std::string::npos) << "one object per line";
         EXPECT_EQ(ui::automation::ParseItem(json), item) << json;
@@ -83,6 +102,10 @@ TEST(AutomationItem, RejectsMalformedObjects) {
         R"({"name":"A","bounds":[1,2,3]})",
         R"({"name":"A","color":"0ADC73"})",
         R"({"name":"A","unknown":1})",
+        R"({"name":"A","id":"1"})",
+        R"({"name":"A","id":1.5})",
+        R"({"name":"A","checked":1})",
+        R"({"name":"A","footer":null})",
         R"({"name":"A"} trailing)",
         R"({"name":"A\q"})",
         R"({"name":"A\u00e4"})",

@@ -16,7 +16,7 @@ namespace {
 int Usage() {
     std::fputs(
         "usage: qauto [--pipe \\\\.\\pipe\\NAME] [--timeout MS] list | click NAME | screenshot PATH |\n"
-        "             wait-visible NAME MS | quit\n",
+        "             wait-visible NAME MS | menu-choose TEXT|INDEX | dialog-press ID|TEXT | quit\n",
         stderr);
     return 3;
 }

@@ -2,15 +2,17 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <utility>
 
+#include "core/log.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/message_loop.h"
 
 namespace platform::win32 {
 
 namespace {
 
+// The only private message of the program: the wake-up of the dispatcher's window.
 constexpr UINT kRunQueuedMessage = WM_APP + 0x51;
 constexpr const wchar_t* kWindowClass = L"QuillonDispatcherWindow";
 
@@ -41,94 +43,62 @@ HWND CreateMessageWindow(Win32Dispatcher* owner) {
 
 }  // namespace
 
-Win32Dispatcher::Win32Dispatcher() : mainThreadId_(::GetCurrentThreadId()) {
+Win32Dispatcher::Win32Dispatcher() {
     window_ = CreateMessageWindow(this);
+    const HWND window = static_cast<HWND>(window_);
+    // One wake-up per call; a wake-up that finds the queue empty does nothing. The queue calls
+    // this under its lock and never after Close, so the window is still there.
+    queue_ = std::make_shared<CallQueue>([window] {
+        if (window != nullptr) {
+            ::PostMessageW(window, kRunQueuedMessage, 0, 0);
+        }
+    });
 }
 
 Win32Dispatcher::~Win32Dispatcher() {
-    UniqueWindow window(static_cast<HWND>(window_));
-    std::deque<Item> left;
-    {
-        std::lock_guard lock(mutex_);
-        window_ = nullptr;
-        left.swap(queue_);
-    }
-    for (auto& item : left) {
-        if (item.sync) {
-            item.sync->Finish(false);
-        }
-    }
+    queue_->Close();
+    UniqueWindow window(static_cast<HWND>(std::exchange(window_, nullptr)));
 }
 
-void Win32Dispatcher::Enqueue(Item item) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(item));
-    // One wake-up per call; a wake-up that finds the queue empty does nothing.
-    if (window_) {
-        ::PostMessageW(static_cast<HWND>(window_), kRunQueuedMessage, 0, 0);
-    }
-}
-
-void Win32Dispatcher::Post(std::function<void()> call) {
-    Enqueue({std::move(call), nullptr});
+bool Win32Dispatcher::Post(std::function<void()> call) {
+    return queue_->Post(std::move(call));
 }
 
 bool Win32Dispatcher::Synchronize(std::function<void()> call) {
-    if (::GetCurrentThreadId() == mainThreadId_) {
-        call();
-        return true;
-    }
-    auto state = std::make_shared<SyncState>();
-    Enqueue({std::move(call), state});
-    std::unique_lock lock(state->mutex);
-    state->done.wait(lock, [&] { return state->finished; });
-    return state->ran;
+    return queue_->Synchronize(std::move(call));
+}
+
+void Win32Dispatcher::Close() {
+    queue_->Close();
 }
 
 void Win32Dispatcher::RunQueued() noexcept {
-    std::deque<Item> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+    auto error = queue_->RunPending();
+    if (!error) {
+        return;
     }
-    while (!batch.empty()) {
-        Item item = std::move(batch.front());
-        batch.pop_front();
-        try {
-            item.call();
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!error_) {
-                error_ = std::current_exception();
-            }
-        }
-        if (item.sync) {
-            item.sync->Finish(true);
-        }
+    if (!error_) {
+        error_ = std::move(error);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        core::log::Swallowed("Win32Dispatcher: a queued call failed while an earlier failure was unreported");
     }
 }
 
-std::size_t Win32Dispatcher::PendingCount() {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
+std::size_t Win32Dispatcher::PendingCount() const {
+    return queue_->PendingCount();
 }
 
 std::exception_ptr Win32Dispatcher::TakeError() {
-    std::lock_guard lock(mutex_);
     return std::exchange(error_, nullptr);
 }
 
 void Win32Dispatcher::ProcessPendingMessages() {
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    // Calls queued while the window could not be woken (none in normal use) run here too.
+    platform::win32::ProcessPendingMessages();
+    // Calls whose wake-up was not dispatched yet (a WM_QUIT ended the pump first) run here too.
     RunQueued();
     if (auto error = TakeError()) {
         std::rethrow_exception(error);

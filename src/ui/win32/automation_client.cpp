@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/win32/kernel_handle.h"
+#include "platform/win32/handles.h"
 
 namespace ui::win32 {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // Runs an overlapped transfer until the deadline. Returns 0 on success, else the error
 // (WAIT_TIMEOUT when time ran out).
 DWORD Transfer(HANDLE pipe, bool write, void* data, DWORD size, DWORD& done, ULONGLONG deadline) {
-    TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     OVERLAPPED ov{};
     ov.hEvent = event.Get();
     const BOOL ok =
@@ -37,10 +37,11 @@ TAutomationReply SendAutomationRequest(const std::wstring& pipeName, const std::
                                        unsigned timeoutMs) {
     TAutomationReply reply;
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    TKernelHandle pipe;
+    platform::win32::UniqueHandle pipe;
     while (!pipe) {
-        pipe = TKernelHandle(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+        pipe =
+            platform::win32::UniqueHandle(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                                      nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
         if (pipe) {
             break;
         }

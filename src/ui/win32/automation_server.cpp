@@ -4,13 +4,15 @@
 
 #include "core/log.h"
 #include "platform/win32/wide.h"
+#include "ui/win32/modal_loops.h"
 
 namespace ui::win32 {
 
 struct TAutomationServer::TJob {
     automation::TRequest request;
     std::string answer;
-    TKernelHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    bool answered = false;  // main thread only
+    platform::win32::UniqueHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 namespace {
@@ -33,7 +35,7 @@ bool WaitIo(HANDLE pipe, OVERLAPPED& ov, HANDLE stop, DWORD timeoutMs, DWORD& tr
 }
 
 bool ReadLine(HANDLE pipe, HANDLE stop, std::string& line) {
-    TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     char buffer[512];
     while (line.find('\n') == std::string::npos && line.size() < kMaxRequestBytes) {
         OVERLAPPED ov{};
@@ -59,7 +61,7 @@ bool ReadLine(HANDLE pipe, HANDLE stop, std::string& line) {
 }
 
 void WriteAll(HANDLE pipe, HANDLE stop, const std::string& text) {
-    TKernelHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    platform::win32::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::size_t sent = 0;
     while (sent < text.size()) {
         OVERLAPPED ov{};
@@ -84,15 +86,19 @@ void WriteAll(HANDLE pipe, HANDLE stop, const std::string& text) {
 
 }  // namespace
 
-TAutomationServer::TAutomationServer(const std::wstring& pipeName, HWND target, UINT message)
+TAutomationServer::TAutomationServer(const std::wstring& pipeName,
+                                     std::shared_ptr<platform::CallQueue> mainThread, THandler handler)
     : pipeName_(pipeName),
-      target_(target),
-      message_(message),
+      mainThread_(std::move(mainThread)),
+      handler_(std::make_shared<const THandler>(std::move(handler))),
       stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    SetModalLoopListener(&TAutomationServer::AnswerRunningRequests);
     worker_ = std::thread([this] { Run(); });
 }
 
 TAutomationServer::~TAutomationServer() {
+    SetModalLoopListener({});
+    handler_.reset();
     SetEvent(stop_.Get());
     if (worker_.joinable()) {
         worker_.join();
@@ -119,7 +125,7 @@ void TAutomationServer::Run() {
         // Local clients only; the first instance claims the name so no other process can own it.
         const DWORD openMode =
             PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
-        TKernelHandle pipe(
+        platform::win32::UniqueHandle pipe(
             CreateNamedPipeW(pipeName_.c_str(), openMode,
                              PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
                              65536, 4096, 0, nullptr));
@@ -127,7 +133,7 @@ void TAutomationServer::Run() {
             return;
         }
         first = false;
-        TKernelHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        platform::win32::UniqueHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         OVERLAPPED ov{};
         ov.hEvent = connected.Get();
         bool ready = ConnectNamedPipe(pipe.Get(), &ov) != FALSE;
@@ -184,9 +190,11 @@ std::string TAutomationServer::Dispatch(const automation::TRequest& request) {
 std::string TAutomationServer::AskMainThread(const automation::TRequest& request) {
     auto job = std::make_shared<TJob>();
     job->request = request;
-    auto* message = new std::shared_ptr<TJob>(job);
-    if (!PostMessageW(target_, message_, 0, reinterpret_cast<LPARAM>(message))) {
-        delete message;
+    const bool queued = mainThread_->Post([job, handler = std::weak_ptr<const THandler>(handler_)] {
+        const auto alive = handler.lock();
+        Answer(*job, alive.get());
+    });
+    if (!queued) {
         return automation::ErrorAnswer("the window is gone");
     }
     const HANDLE handles[] = {job->done.Get(), stop_.Get()};
@@ -196,22 +204,41 @@ std::string TAutomationServer::AskMainThread(const automation::TRequest& request
     return job->answer;
 }
 
-void TAutomationServer::Answer(LPARAM lParam, const THandler& handler) {
-    std::unique_ptr<std::shared_ptr<TJob>> message(reinterpret_cast<std::shared_ptr<TJob>*>(lParam));
-    if (!message || !*message) {
-        return;
+std::vector<TAutomationServer::TJob*>& TAutomationServer::Running() {
+    static std::vector<TJob*> running;
+    return running;
+}
+
+void TAutomationServer::Finish(TJob& job, std::string answer) {
+    if (job.answered) {
+        return;  // answered when a modal loop began; the handler's own answer comes too late
     }
-    TJob& job = **message;
+    job.answered = true;
+    job.answer = std::move(answer);
+    SetEvent(job.done.Get());
+}
+
+void TAutomationServer::AnswerRunningRequests() {
+    for (TJob* job : Running()) {
+        Finish(*job, automation::OkAnswer());
+    }
+}
+
+void TAutomationServer::Answer(TJob& job, const THandler* handler) {
+    Running().push_back(&job);
+    std::string answer;
     try {
-        job.answer = handler(job.request);
+        answer = handler != nullptr && *handler ? (*handler)(job.request)
+                                                : automation::ErrorAnswer("shutting down");
     } catch (const std::exception& e) {
-        job.answer = automation::ErrorAnswer(e.what());
+        answer = automation::ErrorAnswer(e.what());
     } catch (...) {
         // The client only learns that the request failed; the log keeps what it was.
         core::log::Swallowed("Automation server: answering a request");
-        job.answer = automation::ErrorAnswer("failed");
+        answer = automation::ErrorAnswer("failed");
     }
-    SetEvent(job.done.Get());
+    Running().pop_back();
+    Finish(job, std::move(answer));
 }
 
 }  // namespace ui::win32

@@ -1,7 +1,13 @@
-// The automation requests answered on the main thread against the form's component tree.
+// The automation requests answered on the main thread against the form's component tree and
+// the menu or dialog that is open over it.
+#include <algorithm>
+#include <charconv>
+
+#include "core/text.h"
 #include "platform/win32/wide.h"
 #include "ui/bmp_button.h"
 #include "ui/win32/form_window.h"
+#include "ui/win32/modal_loops.h"
 
 namespace ui::win32 {
 namespace {
@@ -44,11 +50,151 @@ core::TComponent* FindDeep(core::TComponent& root, std::string_view name) {
     return nullptr;
 }
 
+// Menu and button texts compare without their access-key markers and case.
+bool SameCaption(std::string_view caption, std::string_view wanted) {
+    std::string plain(caption);
+    plain.erase(std::remove(plain.begin(), plain.end(), '&'), plain.end());
+    return core::SameText(plain, wanted) || core::SameText(caption, wanted);
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void SetBounds(automation::TItem& item, const RECT& r) {
+    item.left = r.left;
+    item.top = r.top;
+    item.width = r.right - r.left;
+    item.height = r.bottom - r.top;
+}
+
+void AddOpenMenu(std::vector<automation::TItem>& out) {
+    const auto items = OpenMenuItems();
+    if (!items) {
+        return;
+    }
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const TOpenMenuItem& entry = (*items)[i];
+        automation::TItem item;
+        item.name = "MenuItem" + std::to_string(i);
+        item.className = "TMenuItem";
+        item.caption = entry.text;
+        item.visible = true;
+        SetBounds(item, entry.bounds);
+        item.enabled = entry.enabled;
+        item.checked = entry.checked;
+        item.id = static_cast<int>(i);
+        out.push_back(std::move(item));
+    }
+}
+
+void AddOpenDialog(HWND owner, std::vector<automation::TItem>& out) {
+    const TOpenDialog* dialog = OpenDialog();
+    if (dialog == nullptr) {
+        return;
+    }
+    const bool task = dialog->kind == TOpenDialog::TKind::TaskDialog;
+    const std::string prefix = task ? "TaskDialog" : "MessageBox";
+    automation::TItem item;
+    item.name = prefix;
+    item.className = task ? "TTaskDialog" : "TMessageBox";
+    item.caption = dialog->title;
+    item.visible = dialog->window != nullptr && IsWindowVisible(dialog->window);
+    RECT r{};
+    if (dialog->window != nullptr && GetWindowRect(dialog->window, &r)) {
+        MapWindowPoints(nullptr, owner, reinterpret_cast<POINT*>(&r), 2);
+        SetBounds(item, r);
+    }
+    item.instruction = dialog->instruction;
+    item.content = dialog->content;
+    item.footer = dialog->footer;
+    out.push_back(std::move(item));
+    for (const TDialogButton& button : dialog->buttons) {
+        automation::TItem b;
+        b.name = prefix + "Button" + std::to_string(button.id);
+        b.className = "TDialogButton";
+        b.caption = button.text;
+        b.visible = true;
+        b.enabled = true;
+        b.id = button.id;
+        out.push_back(std::move(b));
+    }
+    if (dialog->checkBoxText) {
+        automation::TItem box;
+        box.name = prefix + "CheckBox";
+        box.className = "TDialogCheckBox";
+        box.caption = *dialog->checkBoxText;
+        box.visible = true;
+        box.checked = dialog->checkBoxChecked;
+        out.push_back(std::move(box));
+    }
+}
+
+std::string ChooseFromOpenMenu(std::string_view wanted) {
+    const auto items = OpenMenuItems();
+    if (!items) {
+        return automation::ErrorAnswer("no menu is open");
+    }
+    // A text names an item before a number gives its position.
+    std::optional<int> position;
+    for (std::size_t i = 0; i < items->size() && !position; ++i) {
+        if (SameCaption((*items)[i].text, wanted)) {
+            position = static_cast<int>(i);
+        }
+    }
+    if (!position) {
+        position = WholeNumber(wanted);
+    }
+    if (!position || *position < 0 || *position >= static_cast<int>(items->size())) {
+        return automation::ErrorAnswer("the menu has no item " + std::string(wanted));
+    }
+    return ChooseMenuItem(*position)
+               ? automation::OkAnswer()
+               : automation::ErrorAnswer("menu item " + std::string(wanted) + " is disabled");
+}
+
+std::string PressInOpenDialog(std::string_view wanted) {
+    const TOpenDialog* dialog = OpenDialog();
+    if (dialog == nullptr) {
+        return automation::ErrorAnswer("no dialog is open");
+    }
+    // An id names a button before a text does; the check box is named by its text.
+    std::optional<int> id;
+    if (const auto number = WholeNumber(wanted)) {
+        for (const TDialogButton& button : dialog->buttons) {
+            if (button.id == *number) {
+                id = button.id;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < dialog->buttons.size() && !id; ++i) {
+        if (SameCaption(dialog->buttons[i].text, wanted)) {
+            id = dialog->buttons[i].id;
+        }
+    }
+    if (id) {
+        return PressDialogButton(*id) ? automation::OkAnswer()
+                                      : automation::ErrorAnswer("the dialog cannot be reached");
+    }
+    if (dialog->checkBoxText && SameCaption(*dialog->checkBoxText, wanted)) {
+        return ToggleDialogCheckBox() ? automation::OkAnswer()
+                                      : automation::ErrorAnswer("the check box cannot be reached");
+    }
+    return automation::ErrorAnswer("the dialog has no button " + std::string(wanted));
+}
+
 }  // namespace
 
 std::vector<automation::TItem> TFormWindow::AutomationList() {
     std::vector<automation::TItem> items;
     Collect(form_, form_.Dpi(), items);
+    AddOpenMenu(items);
+    AddOpenDialog(window_.Handle(), items);
     return items;
 }
 
@@ -100,8 +246,15 @@ std::string TFormWindow::AnswerAutomation(const automation::TRequest& request) {
             return *visible ? automation::OkAnswer()
                             : automation::ErrorAnswer(TAutomationServer::kNotVisible);
         }
+        case automation::TRequestKind::MenuChoose:
+            return ChooseFromOpenMenu(request.name);
+        case automation::TRequestKind::DialogPress:
+            return PressInOpenDialog(request.name);
         case automation::TRequestKind::Quit:
-            // Answer first; the close command follows once this message has been handled.
+            // Open menus and dialogs end as if cancelled, so the handlers that opened them finish
+            // before the close command runs. Answer first; the close command follows once this
+            // message has been handled and the modal loops have ended.
+            CancelModalLoops();
             PostMessageW(window_.Handle(), WM_CLOSE, 0, 0);
             return automation::OkAnswer();
     }

@@ -5,6 +5,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
+#include "ui/win32/modal_loops.h"
 
 namespace ui::win32 {
 namespace {
@@ -38,6 +39,70 @@ std::string Joined(const TTaskDialog& dialog) {
     return text;
 }
 
+// What an open task dialog shows, for automation requests answered while it is open. Common
+// buttons carry their English names; the system shows them in the user's language.
+TOpenDialog Describe(const TTaskDialog& dialog) {
+    TOpenDialog open;
+    open.kind = TOpenDialog::TKind::TaskDialog;
+    open.title = dialog.Title;
+    open.instruction = dialog.Instruction;
+    open.content = dialog.Content;
+    open.footer = dialog.Footer;
+    for (std::size_t i = 0; i < dialog.CustomButtons.size(); ++i) {
+        open.buttons.push_back({static_cast<int>(kFirstCustomButtonId + i), dialog.CustomButtons[i]});
+    }
+    // In the order the system places them.
+    const struct {
+        unsigned flag;
+        int id;
+        const char* text;
+    } common[] = {{tdbOk, IDOK, "OK"},
+                  {tdbYes, IDYES, "Yes"},
+                  {tdbNo, IDNO, "No"},
+                  {tdbCancel, IDCANCEL, "Cancel"},
+                  {tdbClose, IDCLOSE, "Close"}};
+    for (const auto& button : common) {
+        if (dialog.CommonButtons & button.flag) {
+            open.buttons.push_back({button.id, button.text});
+        }
+    }
+    if (!dialog.VerificationText.empty()) {
+        open.checkBoxText = dialog.VerificationText;
+        open.checkBoxChecked = dialog.VerificationChecked;
+    }
+    return open;
+}
+
+// Keeps the record of the open dialog up to date: its window and its check box.
+HRESULT CALLBACK TaskDialogEvents(HWND window, UINT notification, WPARAM wParam, LPARAM /*lParam*/,
+                                  LONG_PTR data) {
+    auto* open = reinterpret_cast<TOpenDialog*>(data);
+    switch (notification) {
+        case TDN_CREATED:
+            open->window = window;
+            break;
+        case TDN_VERIFICATION_CLICKED:
+            open->checkBoxChecked = wParam != 0;
+            break;
+        case TDN_DESTROYED:
+            open->window = nullptr;
+            break;
+        default:
+            break;
+    }
+    return S_OK;
+}
+
+TOpenDialog DescribeMessageBox(std::string_view text, std::string_view title,
+                               std::vector<TDialogButton> buttons) {
+    TOpenDialog open;
+    open.kind = TOpenDialog::TKind::MessageBox;
+    open.title = std::string(title);
+    open.content = std::string(text);
+    open.buttons = std::move(buttons);
+    return open;
+}
+
 }  // namespace
 
 int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX, int clientY) {
@@ -50,12 +115,16 @@ int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX,
     }
     POINT p{clientX, clientY};
     ClientToScreen(owner, &p);
+    TPopupMenuScope open(owner, menu.Get());
     const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
                                       p.x, p.y, 0, owner, nullptr);
+    if (const auto automated = open.Chosen()) {
+        return *automated;
+    }
     return chosen > 0 ? chosen - 1 : -1;
 }
 
-int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
+int RunTaskDialog(HWND owner, TTaskDialog& dialog) {
     // The system library only, never a file of the same name elsewhere on the search path.
     const platform::win32::UniqueModule comctl(
         LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
@@ -66,16 +135,20 @@ int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
         const std::wstring text = platform::win32::Widen(Joined(dialog));
         const UINT icon = dialog.Icon == TTaskDialogIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
         if (!dialog.CustomButtons.empty() && dialog.CustomButtons.size() >= 2) {
+            TDialogScope open(
+                DescribeMessageBox(Joined(dialog), dialog.Title, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}));
             return MessageBoxW(owner, text.c_str(), title.c_str(), MB_OKCANCEL | icon) == IDOK
                        ? kFirstCustomButtonId
                        : kFirstCustomButtonId + 1;
         }
+        TDialogScope open(DescribeMessageBox(Joined(dialog), dialog.Title, {{IDOK, "OK"}}));
         MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | icon);
         return dialog.CustomButtons.empty() ? IDOK : kFirstCustomButtonId;
     }
     const std::wstring instruction = platform::win32::Widen(dialog.Instruction);
     const std::wstring content = platform::win32::Widen(dialog.Content);
     const std::wstring footer = platform::win32::Widen(dialog.Footer);
+    const std::wstring verification = platform::win32::Widen(dialog.VerificationText);
     std::vector<std::wstring> labels;
     for (const auto& b : dialog.CustomButtons) {
         labels.push_back(platform::win32::Widen(b));
@@ -92,6 +165,10 @@ int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
     config.pszMainInstruction = instruction.empty() ? nullptr : instruction.c_str();
     config.pszContent = content.empty() ? nullptr : content.c_str();
     config.pszFooter = footer.empty() ? nullptr : footer.c_str();
+    config.pszVerificationText = verification.empty() ? nullptr : verification.c_str();
+    if (dialog.VerificationChecked) {
+        config.dwFlags |= TDF_VERIFICATION_FLAG_CHECKED;
+    }
     config.pButtons = buttons.empty() ? nullptr : buttons.data();
     config.cButtons = static_cast<UINT>(buttons.size());
     if (dialog.CommonButtons & tdbOk)
@@ -122,10 +199,15 @@ int RunTaskDialog(HWND owner, const TTaskDialog& dialog) {
         // (about 7 px at 96 DPI) scaled for the monitor: 1 unit ~ 1.75 px.
         config.cxWidth = static_cast<UINT>(MulDiv(dialog.MinimumWidth, 4, 7));
     }
+    TDialogScope open(Describe(dialog));
+    config.pfCallback = &TaskDialogEvents;
+    config.lpCallbackData = reinterpret_cast<LONG_PTR>(&open.Dialog());
     int pressed = 0;
-    if (FAILED(taskDialog(&config, &pressed, nullptr, nullptr))) {
+    BOOL checked = dialog.VerificationChecked ? TRUE : FALSE;
+    if (FAILED(taskDialog(&config, &pressed, nullptr, &checked))) {
         return 0;
     }
+    dialog.VerificationChecked = checked != FALSE;
     return pressed == IDCANCEL && buttons.size() > 0 && !(dialog.CommonButtons & tdbCancel) ? 0 : pressed;
 }
 
@@ -145,6 +227,7 @@ void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TM
         case TMessageBoxIcon::None:
             break;
     }
+    TDialogScope open(DescribeMessageBox(text, title, {{IDOK, "OK"}}));
     MessageBoxW(owner, platform::win32::Widen(text).c_str(), platform::win32::Widen(title).c_str(), flags);
 }
 

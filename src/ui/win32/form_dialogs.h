@@ -1,5 +1,6 @@
 #pragma once
-// Modal pieces the form asks for: context menu, task dialog, message box.
+// Modal pieces the form asks for: context menu, task dialog, message box. Each is recorded in
+// modal_loops.h while it is open, so automation requests can read and operate it.
 #include <windows.h>
 
 #include <string>
@@ -14,8 +15,8 @@ namespace ui::win32 {
 // Index of the chosen item, or -1.
 int RunPopupMenu(HWND owner, const std::vector<std::string>& items, int clientX, int clientY);
 // The pressed button's id (custom buttons from 100); falls back to a message box where task
-// dialogs are missing.
-int RunTaskDialog(HWND owner, const TTaskDialog& dialog);
+// dialogs are missing. Sets the dialog's VerificationChecked to the check box's final state.
+int RunTaskDialog(HWND owner, TTaskDialog& dialog);
 void RunMessageBox(HWND owner, std::string_view text, std::string_view title, TMessageBoxIcon icon,
                    TMessageBoxModality modality);
 

@@ -1,5 +1,6 @@
 #include "ui/win32/form_window.h"
 
+#include "platform/win32/message_loop.h"
 #include "ui/hint_window.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_dialogs.h"
@@ -31,11 +32,11 @@ TFormWindow::~TFormWindow() {
     form_.SetHost(nullptr);
 }
 
-void TFormWindow::StartAutomationIfRequested() {
+void TFormWindow::StartAutomationIfRequested(std::shared_ptr<platform::CallQueue> mainThread) {
     if (const auto pipe = TAutomationServer::PipeNameFromEnvironment()) {
-        window_.SetAutomationHandler([this](const automation::TRequest& r) { return AnswerAutomation(r); });
-        automation_ =
-            std::make_unique<TAutomationServer>(*pipe, window_.Handle(), TWin32Window::kAutomationMessage);
+        automation_ = std::make_unique<TAutomationServer>(
+            *pipe, std::move(mainThread),
+            [this](const automation::TRequest& r) { return AnswerAutomation(r); });
     }
 }
 
@@ -79,7 +80,7 @@ void TFormWindow::StartWindowDrag() {
 }
 
 void TFormWindow::ProcessPendingMessages() {
-    TWin32Window::ProcessPendingMessages();
+    platform::win32::ProcessPendingMessages();
 }
 
 void TFormWindow::ShowHint(std::string_view text, int clientX, int clientY) {
@@ -101,7 +102,7 @@ int TFormWindow::ShowPopupMenu(const std::vector<std::string>& items, int client
     return RunPopupMenu(window_.Handle(), items, clientX, clientY);
 }
 
-int TFormWindow::ExecuteTaskDialog(const TTaskDialog& dialog) {
+int TFormWindow::ExecuteTaskDialog(TTaskDialog& dialog) {
     return RunTaskDialog(window_.Handle(), dialog);
 }
 

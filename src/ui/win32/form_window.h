@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/call_queue.h"
 #include "ui/form.h"
 #include "ui/form_host.h"
 #include "ui/win32/automation_server.h"
@@ -26,8 +27,9 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     // Raised by the window's close command before the window goes away.
     std::function<void()> OnClose;
 
-    // Starts the automation pipe server when QUILLON_AUTOMATION names a pipe.
-    void StartAutomationIfRequested();
+    // Starts the automation pipe server when QUILLON_AUTOMATION names a pipe; requests reach the
+    // main thread through `mainThread` (the platform dispatcher's queue).
+    void StartAutomationIfRequested(std::shared_ptr<platform::CallQueue> mainThread);
 
     // ---- IFormHost
     void Invalidate(const TRect& deviceRect) override;
@@ -42,7 +44,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     void HideHint() override;
     bool RoundWindowCorners() override;
     int ShowPopupMenu(const std::vector<std::string>& items, int clientX, int clientY) override;
-    int ExecuteTaskDialog(const TTaskDialog& dialog) override;
+    int ExecuteTaskDialog(TTaskDialog& dialog) override;
     void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
                         TMessageBoxModality modality) override;
     bool CursorPos(int& clientX, int& clientY) const override;

@@ -5,11 +5,13 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/log.h"
 #include "platform/win32/wide.h"
-#include "ui/win32/automation_server.h"
 #include "ui/win32/dpi.h"
+#include "ui/win32/form_dialogs.h"
+#include "ui/win32/modal_loops.h"
 #include "ui/win32/window_services.h"
 
 namespace ui::win32 {
@@ -23,8 +25,7 @@ constexpr UINT kHintDelayMs = 500;
 void ReportHandlerError(HWND owner, const char* what) {
     const char* shown = what && *what ? what : "Unknown error";
     core::log::Error("Window: event handler failed, error shown to the user", shown);
-    const std::wstring text = platform::win32::Widen(shown);
-    MessageBoxW(owner, text.c_str(), L"Quillon", MB_OK | MB_ICONERROR);
+    RunMessageBox(owner, shown, "Quillon", TMessageBoxIcon::Error, TMessageBoxModality::Window);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
     }
     dpi_ = WindowDpi(window_);
     CenterOnWorkArea();
-    hint_ = std::make_unique<THintWindow>(window_);
+    hint_ = std::make_unique<THintPopup>(window_);
 }
 
 TWin32Window::~TWin32Window() {
@@ -108,30 +109,10 @@ void TWin32Window::Terminate() {
 
 void TWin32Window::StartWindowDrag() {
     HideHint();
+    // The system's move loop runs until the button is released.
+    TModalLoopScope moving;
     ReleaseCapture();
     SendMessageW(window_, WM_SYSCOMMAND, 0xF012, 0);  // SC_MOVE | HTCAPTION: move by caption
-}
-
-void TWin32Window::ProcessPendingMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Leave the quit for the main loop, which owns the program's end.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-int TWin32Window::RunMessageLoop() {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
 }
 
 bool TWin32Window::RoundCorners() {
@@ -197,8 +178,30 @@ bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
         return false;
     }
     PaintInto(bitmap.DC(), client.right, client.bottom);
+    CopyModalWindowsInto(bitmap.DC());
     GdiFlush();
     return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));
+}
+
+void TWin32Window::CopyModalWindowsInto(HDC target) {
+    // The open menu or dialog is taken from the screen, where it lies above this window; the
+    // window itself is painted from its client, which needs no screen.
+    const std::vector<HWND> windows = ModalWindows();
+    if (windows.empty()) {
+        return;
+    }
+    TWindowDC screen(nullptr);
+    for (HWND modal : windows) {
+        RECT r{};
+        if (!IsWindowVisible(modal) || !GetWindowRect(modal, &r)) {
+            continue;
+        }
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin{0, 0};
+        ClientToScreen(window_, &origin);
+        BitBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, screen.Get(), r.left + origin.x,
+               r.top + origin.y, SRCCOPY | CAPTUREBLT);
+    }
 }
 
 void TWin32Window::OnMouseMove(int x, int y) {
@@ -343,12 +346,6 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             return DefWindowProcW(window, message, wParam, lParam);
         }
-        case kAutomationMessage:
-            TAutomationServer::Answer(lParam, [this](const automation::TRequest& request) {
-                return automationHandler_ ? automationHandler_(request)
-                                          : automation::ErrorAnswer("automation is not ready");
-            });
-            return 0;
         default:
             break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one top-level window: borderless, on the taskbar, centred on the work area,
 // scaled to the monitor's DPI, painted double-buffered from its client, with mouse tracking,
-// hint popup, rounded corners, clipboard and the automation message.
+// hint popup, rounded corners and clipboard.
 #include <windows.h>
 
 #include <functional>
@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "ui/automation_protocol.h"
 #include "ui/canvas.h"
 #include "ui/win32/gdi_canvas.h"
 #include "ui/win32/gdi_handles.h"
-#include "ui/win32/hint_window.h"
+#include "ui/win32/hint_popup.h"
 #include "ui/win32/window_client.h"
 
 namespace ui::win32 {
@@ -46,23 +45,14 @@ class TWin32Window {
     void Terminate();
     // Lets the window follow the mouse as if its caption were dragged (call on a button press).
     void StartWindowDrag();
-    // Runs what is pending in this thread's queue once, without waiting.
-    static void ProcessPendingMessages();
     // Rounded corners through the window manager on Windows 11, else a window region.
     bool RoundCorners();  // true when the window manager took the request
     // Hint popup below `anchor` (client device pixels) in the given style.
     void ShowHint(const THintRequest& hint);
     void HideHint();
-    // Paints the client into a bitmap of the client size and writes it as PNG.
+    // Paints the client into a bitmap of the client size, adds the open menu or dialog where it
+    // lies over the client, and writes it as PNG.
     bool SaveScreenshot(const std::string& pathUtf8);
-
-    // Answers automation requests on the main thread (see TAutomationServer).
-    using TAutomationHandler = std::function<std::string(const automation::TRequest&)>;
-    void SetAutomationHandler(TAutomationHandler handler) { automationHandler_ = std::move(handler); }
-    static constexpr UINT kAutomationMessage = WM_APP + 0x51;
-
-    // Runs the message loop until WM_QUIT; returns its exit code.
-    static int RunMessageLoop();
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,8 +61,8 @@ class TWin32Window {
     void OnPaint();
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
-    void ApplyCornerRegion();
     void CenterOnWorkArea();
+    void CopyModalWindowsInto(HDC target);
 
     IWindowClient& client_;
     TWindowOptions options_;
@@ -80,13 +70,12 @@ class TWin32Window {
     int dpi_ = 96;
     TFontCache fonts_;
     TOffscreenBitmap buffer_;
-    std::unique_ptr<THintWindow> hint_;
+    std::unique_ptr<THintPopup> hint_;
     bool tracking_ = false;
     bool buttonDown_ = false;
     bool regionCorners_ = false;
     POINT lastMouse_{-1, -1};
     std::optional<THintRequest> pendingHint_;
-    TAutomationHandler automationHandler_;
 };
 
 }  // namespace ui::win32

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/message_loop.h"
 #include "ui/bmp_button.h"
 #include "ui/panel.h"
 
@@ -133,7 +134,7 @@ TEST(FormWindow, CloseCommandRaisesCloseThenEndsTheLoop) {
             f.form.Close();  // posted: runs from the loop
         }
         EXPECT_EQ(closes, 0);
-        EXPECT_EQ(ui::win32::TWin32Window::RunMessageLoop(), 0);
+        EXPECT_EQ(platform::win32::RunMessageLoop(), 0);
         EXPECT_EQ(closes, 1) << fromSystemMenu;
         EXPECT_EQ(window.Window().Handle(), nullptr) << "the window is gone";
     }
@@ -146,7 +147,7 @@ TEST(FormWindow, TerminateEndsTheLoopWithoutTheCloseEvent) {
     window.OnClose = [&] { ++closes; };
     window.Window().Show(SW_SHOWNOACTIVATE);
     f.form.Terminate();
-    ui::win32::TWin32Window::RunMessageLoop();
+    platform::win32::RunMessageLoop();
     EXPECT_EQ(closes, 0);
     EXPECT_NE(window.Window().Handle(), nullptr) << "the owner destroys the window after the loop";
 }

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "ui/win32/automation_client.h"
-#include "ui/win32/kernel_handle.h"
+#include "platform/win32/handles.h"
 
 namespace {
 
+using platform::win32::UniqueHandle;
 using ui::automation::TItem;
 using ui::win32::SendAutomationRequest;
-using ui::win32::TKernelHandle;
 
 constexpr unsigned kStartTimeoutMs = 60000;
 constexpr unsigned kRequestTimeoutMs = 30000;
@@ -33,7 +33,7 @@ class ProgramWindow : public ::testing::Test {
                                             FALSE, 0, nullptr, L"..\\bin", &si, &pi);
         SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
         ASSERT_TRUE(started) << "quillon.exe could not be started, error " << GetLastError();
-        process_ = TKernelHandle(pi.hProcess);
+        process_ = UniqueHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
 
@@ -61,7 +61,7 @@ class ProgramWindow : public ::testing::Test {
     }
 
     std::wstring pipe_;
-    TKernelHandle process_;
+    UniqueHandle process_;
 };
 
 TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
@@ -112,6 +112,50 @@ TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
     DWORD exitCode = 1;
     GetExitCodeProcess(process_.Get(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
+}
+
+// A caption as the language file next to the program has it ("DE" reads de.ini).
+std::string CaptionFromLanguageFile(const std::string& code, const wchar_t* key) {
+    const std::wstring file = code == "DE" ? L"..\\bin\\de.ini" : L"..\\bin\\en.ini";
+    wchar_t path[MAX_PATH];
+    GetFullPathNameW(file.c_str(), MAX_PATH, path, nullptr);
+    wchar_t value[256] = {};
+    GetPrivateProfileStringW(L"FormMain", key, L"", value, 256, path);
+    char utf8[768];
+    WideCharToMultiByte(CP_UTF8, 0, value, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+}
+
+TEST_F(ProgramWindow, LanguageMenuSwitchesTheCaptionsThroughThePipe) {
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    ASSERT_NE(CaptionFromLanguageFile("DE", L"RzBmpButtonCPU_Caption"),
+              CaptionFromLanguageFile("EN", L"RzBmpButtonCPU_Caption"))
+        << "the switch shows only where the two files differ";
+    // Both directions, whichever language the window started in; English is left behind.
+    for (const char* code : {"EN", "DE", "EN"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(Ask("click LabelLanguage").ok) << "answered while the menu is open";
+        auto items = List();
+        ASSERT_TRUE(items.count("MenuItem0") && items.count("MenuItem1")) << "the menu is listed";
+        EXPECT_EQ(items["MenuItem0"].caption, "DE");
+        EXPECT_EQ(items["MenuItem1"].caption, "EN");
+        EXPECT_EQ(items["MenuItem1"].enabled, true);
+        ASSERT_TRUE(Ask(std::string("menu-choose ") + code).ok);
+
+        items = List();
+        EXPECT_EQ(items.count("MenuItem0"), 0u) << "the menu has closed";
+        EXPECT_EQ(items["LabelLanguage"].caption, code);
+        const std::string cpu = CaptionFromLanguageFile(code, L"RzBmpButtonCPU_Caption");
+        const std::string report = CaptionFromLanguageFile(code, L"LabelReport_Caption");
+        ASSERT_FALSE(cpu.empty() || report.empty());
+        EXPECT_EQ(items["RzBmpButtonCPU"].caption, cpu);
+        EXPECT_EQ(items["LabelReport"].caption, report);
+    }
+
+    ASSERT_TRUE(Ask("click LabelLanguage").ok);
+    EXPECT_TRUE(Ask("quit").ok) << "with the menu open";
+    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0) << "the window did not close";
 }
 
 TEST_F(ProgramWindow, UnknownNamesAndRequestsAreRefusedWithoutHarm) {

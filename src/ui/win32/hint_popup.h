@@ -1,6 +1,7 @@
 #pragma once
-// The hint popup: an accent-coloured box with dark text below the control it belongs to.
-// It never takes the focus and ignores the mouse.
+// The hint popup: the window that shows a hint in the style ui::THintWindow describes, an
+// accent-coloured box with dark text below the control it belongs to. It never takes the focus
+// and ignores the mouse.
 #include <windows.h>
 
 #include <string>
@@ -10,12 +11,12 @@
 
 namespace ui::win32 {
 
-class THintWindow {
+class THintPopup {
   public:
-    explicit THintWindow(HWND owner);
-    ~THintWindow();
-    THintWindow(const THintWindow&) = delete;
-    THintWindow& operator=(const THintWindow&) = delete;
+    explicit THintPopup(HWND owner);
+    ~THintPopup();
+    THintPopup(const THintPopup&) = delete;
+    THintPopup& operator=(const THintPopup&) = delete;
 
     // anchor: the control's bounds (or a point) in screen pixels; font height in device pixels.
     void Show(const std::string& text, const RECT& anchor, TColor back, const TFontSpec& font, int dpi);

@@ -1,4 +1,4 @@
-#include "ui/win32/hint_window.h"
+#include "ui/win32/hint_popup.h"
 
 #include "core/log.h"
 #include "ui/win32/dpi.h"
@@ -25,21 +25,21 @@ void RegisterClassOnce(WNDPROC proc) {
 
 }  // namespace
 
-THintWindow::THintWindow(HWND owner) {
-    RegisterClassOnce(&THintWindow::WindowProc);
+THintPopup::THintPopup(HWND owner) {
+    RegisterClassOnce(&THintPopup::WindowProc);
     window_ =
         CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, kClassName,
                         L"", WS_POPUP, 0, 0, 10, 10, owner, nullptr, GetModuleHandleW(nullptr), this);
 }
 
-THintWindow::~THintWindow() {
+THintPopup::~THintPopup() {
     if (window_) {
         DestroyWindow(window_);
     }
 }
 
-void THintWindow::Show(const std::string& text, const RECT& anchor, TColor back, const TFontSpec& font,
-                       int dpi) {
+void THintPopup::Show(const std::string& text, const RECT& anchor, TColor back, const TFontSpec& font,
+                      int dpi) {
     if (!window_ || text.empty()) {
         return;
     }
@@ -72,14 +72,14 @@ void THintWindow::Show(const std::string& text, const RECT& anchor, TColor back,
     visible_ = true;
 }
 
-void THintWindow::Hide() {
+void THintPopup::Hide() {
     if (window_ && visible_) {
         ShowWindow(window_, SW_HIDE);
     }
     visible_ = false;
 }
 
-void THintWindow::Paint() {
+void THintPopup::Paint() {
     TPaintDC paint(window_);
     RECT client{};
     GetClientRect(window_, &client);
@@ -96,12 +96,12 @@ void THintWindow::Paint() {
     BitBlt(paint.Get(), 0, 0, client.right, client.bottom, buffer.DC(), 0, 0, SRCCOPY);
 }
 
-LRESULT CALLBACK THintWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK THintPopup::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<THintWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<THintPopup*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
         case WM_PAINT:
             if (self) {
