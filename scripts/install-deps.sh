@@ -3,9 +3,11 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev \
-         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick \
-         fonts-dejavu-core python3 clang-format libclang-rt-14-dev; do
+# Build: cmake, ninja, g++ (native), MinGW-w64 (Windows), clang with its fuzzer runtime (fuzz.sh),
+# clang-format (test.sh). Tests: GoogleTest (packages natively; its sources for the MinGW build),
+# Wine on a virtual display (xvfb-run needs xauth), a font for "Segoe UI" in the Wine prefix.
+for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev googletest \
+         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-dejavu-core; do
     have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

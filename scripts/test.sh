@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: native (ctest, ASan+UBSan), fuzz smoke runs, and the
-# Windows tests under Wine. Installs what is missing first.
+# Checks the formatting, builds both presets and runs every test: native (ctest, ASan+UBSan), fuzz
+# smoke runs, and the portable and Windows tests under Wine. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/install-deps.sh
+
+[ -f scripts/fuzz.sh ] || { echo "scripts/fuzz.sh is missing" >&2; exit 1; }
+
+echo "== clang-format"
+find src tests \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+    xargs -0 clang-format --dry-run --Werror
 
 echo "== native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native -j2
 
-if [ -x scripts/fuzz.sh ]; then
-    echo "== fuzz smoke runs"
-    bash scripts/fuzz.sh
-fi
+echo "== fuzz smoke runs"
+bash scripts/fuzz.sh
 
 echo "== windows build"
 cmake --preset windows >/dev/null

@@ -27,6 +27,9 @@ public:
     TComponent* FindComponent(std::string_view name) const;
 
     virtual std::string ClassName() const { return "TComponent"; }
+    // Forms and data modules are the roots of designed component trees: the translation components
+    // name their language-file section after them and accept no other owner.
+    virtual bool IsFormOrDataModule() const { return false; }
 
     // Text properties by name ("Caption", "Hint", "Text", ...); nullopt / false when the class has none.
     virtual std::optional<std::string> GetStringProperty(std::string_view property) const;

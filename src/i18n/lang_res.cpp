@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "ui/form.h"
 
 namespace i18n {
 namespace {
 
 core::TComponent* CheckedOwner(core::TComponent* owner) {
-    if (dynamic_cast<ui::TForm*>(owner) == nullptr) {
+    if (owner == nullptr || !owner->IsFormOrDataModule()) {
         throw std::invalid_argument(kOwnerError);
     }
     return owner;

@@ -17,6 +17,7 @@ class TForm : public TControl {
     ~TForm() override;
 
     std::string ClassName() const override { return "TForm"; }
+    bool IsFormOrDataModule() const override { return true; }
 
     // Client size in design pixels (the form's Width/Height).
     int ClientWidth() const { return Width(); }

@@ -129,7 +129,11 @@ TEST_F(LangResTest, AngleBracketsKeepBlanksOnlyForLongerValues) {
     i18n::TsmlFormLangRes* res = MakeFormRes();
     int n = 0;
     for (const auto& c : cases) {
-        const std::string file = "t" + std::to_string(n++) + ".ini";
+        // Appended piece by piece: MinGW's g++ 12 at -O3 mistakes "t" + std::string for an
+        // overlapping copy (-Wrestrict).
+        std::string file = "t";
+        file += std::to_string(n++);
+        file += ".ini";
         AddLanguage(file, std::string("LabelTitle_Caption=") + c.stored + "\r\n");
         label->SetCaption("before");
         res->SetLangFileName(file);

@@ -1,9 +1,17 @@
 // The Win32 side of the seam on a real (or Wine) system: answers that must hold anywhere.
 #include <windows.h>
+#include <wtsapi32.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
@@ -13,6 +21,33 @@
 
 namespace platform::win32 {
 namespace {
+
+// A session number no session has.
+constexpr std::uint32_t kNoSuchSession = 0xFFFF0000;
+
+// Whether a privilege is enabled in this process's token, read back from the token.
+bool TokenPrivilegeEnabled(const wchar_t* privilege) {
+    LUID luid{};
+    UniqueToken token;
+    if (!LookupPrivilegeValueW(nullptr, privilege, &luid) ||
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) {
+        return false;
+    }
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenPrivileges, nullptr, 0, &size);
+    std::vector<std::byte> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.Get(), TokenPrivileges, buffer.data(), size, &size)) {
+        return false;
+    }
+    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+    const LUID_AND_ATTRIBUTES* entries = privileges->Privileges;
+    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
+        if (entries[i].Luid.LowPart == luid.LowPart && entries[i].Luid.HighPart == luid.HighPart) {
+            return (entries[i].Attributes & SE_PRIVILEGE_ENABLED) != 0;
+        }
+    }
+    return false;
+}
 
 TEST(Win32Environment, BasicAnswers) {
     Win32Environment env;
@@ -40,16 +75,13 @@ TEST(Win32Environment, VariableLongerThanTheFirstBuffer) {
     SetEnvironmentVariableW(L"QUILLON_EMPTY_TEST", nullptr);
 }
 
-TEST(Win32Environment, SessionAccountIsTheCurrentUserWhenAvailable) {
+TEST(Win32Environment, SessionAccountsOfThisSessionAndOfNoSession) {
     Win32Environment env;
-    // The session functions may be missing; when they answer, the current session is ours.
-    if (const auto account = env.SessionAccount(0xFFFFFFFF)) {
-        EXPECT_TRUE(core::SameText(account->user, env.UserName()));
-    }
-    const auto session = env.ProcessSessionId(env.CurrentProcessId()).value_or(0);
-    if (const auto owner = env.ExplorerAccount(session)) {
-        EXPECT_FALSE(owner->user.empty());
-    }
+    const auto account = env.SessionAccount(WTS_CURRENT_SESSION);
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(core::SameText(account->user, env.UserName())) << account->user;
+    EXPECT_FALSE(env.SessionAccount(kNoSuchSession));
+    EXPECT_FALSE(env.ExplorerAccount(kNoSuchSession));
 }
 
 TEST(Win32ModuleLoader, SystemLibraryByName) {
@@ -91,22 +123,23 @@ TEST(Win32Clock, TicksAndLocalTime) {
     EXPECT_EQ(parts.year, now.wYear);
 }
 
-TEST(Win32SystemControl, CallsAnswerWithoutFailing) {
+TEST(Win32SystemControl, FirmwarePrivilegeAnswerIsTheTokenState) {
     Win32SystemControl control;
-    control.EnableFirmwarePrivilege();  // granted or not depends on the account
-    control.IsInternetConnected();
-    SUCCEED();
+    // Whether the account holds the privilege varies; the answer must say what the token now has.
+    const bool enabled = control.EnableFirmwarePrivilege();
+    EXPECT_EQ(enabled, TokenPrivilegeEnabled(L"SeSystemEnvironmentPrivilege"));
 }
 
 TEST(Win32Network, HostNameAndNumericResolution) {
     Win32Network network;
-    if (const auto name = network.LocalHostName()) {
-        EXPECT_FALSE(name->empty());
-        EXPECT_LE(name->size(), 64u);
-        if (const auto addresses = network.ResolveIPv4(*name)) {
-            EXPECT_FALSE(addresses->empty());
-        }
-    }
+    const auto name = network.LocalHostName();
+    ASSERT_TRUE(name);
+    // The resolver's host name is the computer's DNS host name.
+    wchar_t dnsName[256] = {};
+    DWORD length = 256;
+    ASSERT_TRUE(GetComputerNameExW(ComputerNameDnsHostname, dnsName, &length));
+    EXPECT_TRUE(core::SameText(*name, Narrow(dnsName))) << *name;
+    EXPECT_LE(name->size(), 64u);
     EXPECT_EQ(network.ResolveIPv4("127.0.0.1"), (std::vector<std::string>{"127.0.0.1"}));
     EXPECT_FALSE(network.ResolveIPv4(""));
 }

@@ -1,0 +1,65 @@
+# Fails when a file of a layer includes a header of a layer it does not depend on.
+#   cmake -DRULES=<build>/layer_rules.cmake -DSOURCE_ROOT=<source>/src -P check_layer_includes.cmake
+# RULES (written by quillon_check_layers) lists the layers with their folder below src/, their
+# files and the layers each may include (itself and everything below it).
+cmake_minimum_required(VERSION 3.25)
+include(${RULES})
+
+# Folders below src/ that are not a layer (the programs): no layer may include them.
+file(GLOB top_entries RELATIVE ${SOURCE_ROOT} ${SOURCE_ROOT}/*)
+set(source_folders)
+foreach(entry IN LISTS top_entries)
+    if(IS_DIRECTORY ${SOURCE_ROOT}/${entry})
+        list(APPEND source_folders ${entry})
+    endif()
+endforeach()
+
+# The layer owning an include path: the one whose folder is the longest prefix of the path.
+function(owner_of path out)
+    set(best "")
+    set(best_length 0)
+    foreach(layer IN LISTS QUILLON_LAYERS)
+        set(prefix "${QUILLON_LAYER_${layer}_DIR}/")
+        string(LENGTH "${prefix}" length)
+        string(FIND "${path}" "${prefix}" at)
+        if(at EQUAL 0 AND length GREATER best_length)
+            set(best ${layer})
+            set(best_length ${length})
+        endif()
+    endforeach()
+    set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(violations "")
+foreach(layer IN LISTS QUILLON_LAYERS)
+    foreach(file IN LISTS QUILLON_LAYER_${layer}_FILES)
+        if(NOT file)
+            continue()
+        endif()
+        file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" path "${line}")
+            string(FIND "${path}" "/" slash)
+            if(slash LESS 0)
+                continue()  # a file beside the includer
+            endif()
+            string(SUBSTRING "${path}" 0 ${slash} top)
+            if(NOT top IN_LIST source_folders)
+                continue()  # not one of ours
+            endif()
+            owner_of("${path}" owner)
+            if(owner STREQUAL "" OR NOT owner IN_LIST QUILLON_LAYER_${layer}_ALLOWED)
+                if(owner STREQUAL "")
+                    set(owner "${top} (a program, not a layer)")
+                endif()
+                file(RELATIVE_PATH rel ${SOURCE_ROOT}/.. ${file})
+                string(REPLACE ";" ", " allowed "${QUILLON_LAYER_${layer}_ALLOWED}")
+                string(APPEND violations
+                    "  ${rel}: #include \"${path}\" reaches ${owner}; layer ${layer} may include ${allowed}\n")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(violations)
+    message(FATAL_ERROR "Includes that cross the layers upwards or sideways:\n${violations}")
+endif()
