@@ -14,8 +14,8 @@ enum class SignatureStatus {
 
 struct SignatureInfo {
     SignatureStatus status = SignatureStatus::Unsigned;
-    // SHA-256 (lower-case hex) of the signer certificate's DER SubjectPublicKeyInfo; empty unless Valid.
-    std::string signerKeySha256;
+    // DER SubjectPublicKeyInfo of the signer certificate (the signer's public key); empty unless Valid.
+    std::string signerPublicKey;
     // Subject common name of the signer, for the diagnostics log.
     std::string signerName;
 };

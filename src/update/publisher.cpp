@@ -1,6 +1,7 @@
 #include "update/publisher.h"
 
 #include "core/text.h"
+#include "update/sha256.h"
 
 // The build passes the pin of the certificate it signs with (QUILLON_PUBLISHER_KEY_SHA256).
 #ifndef QUILLON_PUBLISHER_KEY_SHA256
@@ -23,8 +24,8 @@ TSignatureVerdict SignatureVerdict(const platform::SignatureInfo& signature,
         case platform::SignatureStatus::Valid:
             break;
     }
-    if (pinnedKeySha256.empty() || signature.signerKeySha256.size() != pinnedKeySha256.size() ||
-        core::LowerCase(signature.signerKeySha256) != core::LowerCase(pinnedKeySha256)) {
+    if (pinnedKeySha256.empty() || signature.signerPublicKey.empty() ||
+        Sha256Hex(signature.signerPublicKey) != core::LowerCase(pinnedKeySha256)) {
         return TSignatureVerdict::OtherPublisher;
     }
     return TSignatureVerdict::Trusted;

@@ -13,7 +13,7 @@ namespace {
 constexpr char kAppData[] =
     "C:\\Users\\\xC3\x85sa \xE5\xBC\xA0\\AppData\\Roaming\\Brevant Software\\Quillon\\";
 const std::string kTarget = std::string(kAppData) + "quillon.exe";
-const std::string kPublisherKey(64, 'c');
+const std::string kPublisherKey = "DER of the publisher's public key";
 const std::string kInstaller(5000, 'I');  // large enough to be an installer
 
 std::string UpdateFile(const std::string& version, const std::string& digest) {
@@ -34,7 +34,7 @@ struct UpdateTest : testing::Test {
         form = std::make_unique<app::TFormMain>(bundle, std::vector<std::string>{});
         form->SetHost(&host);
         form->AppDataDir = kAppData;
-        form->PublisherKeySha256 = kPublisherKey;
+        form->PublisherKeySha256 = update::Sha256Hex(kPublisherKey);
         machine.files.CreateDirectories(kAppData);
         for (int n : {15, 16, 17, 18, 19, 20, 21, 33, 34, 39}) {
             form->LangStrings[static_cast<std::size_t>(n)] = "M" + std::to_string(n);
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutcomeCase{"SignedByAnotherPublisher",
                                 true,
                                 kInstaller,
-                                {platform::SignatureStatus::Valid, std::string(64, 'd'), "Someone"},
+                                {platform::SignatureStatus::Valid, "another key", "Someone"},
                                 false,
                                 "M18"},
                     OutcomeCase{"TransferErrorWithCompleteValidFile", false, kInstaller, kGoodSignature, true,

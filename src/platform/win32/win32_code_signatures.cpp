@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/win32/wide.h"
-#include "update/sha256.h"
 
 namespace platform::win32 {
 namespace {
@@ -35,8 +34,8 @@ std::string SubjectName(PCCERT_CONTEXT certificate) {
     return Narrow(name);
 }
 
-// SHA-256 of the DER SubjectPublicKeyInfo: the key, independent of the certificate around it.
-std::string PublicKeySha256(PCCERT_CONTEXT certificate) {
+// DER SubjectPublicKeyInfo: the key, independent of the certificate around it.
+std::string PublicKeyDer(PCCERT_CONTEXT certificate) {
     DWORD size = 0;
     CERT_PUBLIC_KEY_INFO* info = &certificate->pCertInfo->SubjectPublicKeyInfo;
     if (!::CryptEncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, nullptr, &size) || size == 0) {
@@ -46,7 +45,7 @@ std::string PublicKeySha256(PCCERT_CONTEXT certificate) {
     if (!::CryptEncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, der.data(), &size)) {
         return {};
     }
-    return update::Sha256Hex(std::string_view(reinterpret_cast<const char*>(der.data()), size));
+    return std::string(reinterpret_cast<const char*>(der.data()), size);
 }
 
 }  // namespace
@@ -90,9 +89,9 @@ SignatureInfo Win32CodeSignatures::Verify(std::string_view path) const {
         return info;
     }
     info.status = SignatureStatus::Valid;
-    info.signerKeySha256 = PublicKeySha256(leaf->pCert);
+    info.signerPublicKey = PublicKeyDer(leaf->pCert);
     info.signerName = SubjectName(leaf->pCert);
-    if (info.signerKeySha256.empty()) {
+    if (info.signerPublicKey.empty()) {
         info.status = SignatureStatus::Invalid;
     }
     return info;
