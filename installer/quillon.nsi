@@ -74,7 +74,9 @@ Var NoIcons
 LangString RemoveDataQuestion 1033 "Also remove your Quillon settings and data (reports, monitoring settings)?"
 LangString RemoveDataQuestion 1031 "Auch Ihre Quillon-Einstellungen und Daten (Berichte, Überwachungseinstellungen) entfernen?"
 
-; Asks a running Quillon to close, then ends what is left, so its files can be replaced.
+; Asks a running Quillon to close, then ends the process that still owns its window, so its files
+; can be replaced. Found by its window class, never by image name: the downloaded update setup is
+; itself called quillon.exe.
 !macro CloseRunningQuillon
   StrCpy $1 0
   ${Do}
@@ -82,12 +84,17 @@ LangString RemoveDataQuestion 1031 "Auch Ihre Quillon-Einstellungen und Daten (B
     ${If} $0 == 0
       ${Break}
     ${EndIf}
-    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    ${If} $1 < 12
+      SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    ${Else}
+      System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r2) i'
+      System::Call 'kernel32::OpenProcess(i 0x0001, i 0, i r2) p .r3'
+      System::Call 'kernel32::TerminateProcess(p r3, i 1) i'
+      System::Call 'kernel32::CloseHandle(p r3) i'
+    ${EndIf}
     Sleep 250
     IntOp $1 $1 + 1
   ${LoopUntil} $1 >= 20
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM quillon.exe'
-  Pop $0
 !macroend
 
 Function .onInit
