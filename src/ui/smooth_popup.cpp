@@ -41,7 +41,11 @@ void TSmoothPopup::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     canvas.FillRect(header, kAccentColor);
     const TRect text{header.left + ctx.Scale(12), header.top, header.right - ctx.Scale(12), header.bottom};
     canvas.Text(text, headerCaption_, ctx.ScaleFont(Font()), TTextAlign::Left, TTextVAlign::Center);
-    canvas.FrameRect(b, kAccentColor, ctx.ScaleF(1));
+    // The border as four filled edges: a thin pen would put the right and bottom edges outside.
+    const int edge = ctx.Scale(1);
+    canvas.FillRect({b.left, b.top, b.left + edge, b.bottom}, kAccentColor);
+    canvas.FillRect({b.right - edge, b.top, b.right, b.bottom}, kAccentColor);
+    canvas.FillRect({b.left, b.bottom - edge, b.right, b.bottom}, kAccentColor);
 }
 
 }  // namespace ui
