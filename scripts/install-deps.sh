@@ -6,8 +6,11 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 # Build: cmake, ninja, g++ (native), MinGW-w64 (Windows), clang with its fuzzer runtime (fuzz.sh),
 # clang-format (test.sh). Tests: GoogleTest (packages natively; its sources for the MinGW build),
 # Wine on a virtual display (xvfb-run needs xauth), a font for "Segoe UI" in the Wine prefix.
+# Installer and update round trip: NSIS, osslsigncode, openssl, python3 (local HTTPS server),
+# imagemagick (screenshots of the dialogs).
 for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev googletest \
-         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-dejavu-core; do
+         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-dejavu-core \
+         nsis osslsigncode openssl python3 imagemagick; do
     have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

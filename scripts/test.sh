@@ -34,3 +34,6 @@ bash scripts/wine-prefix.sh
 wineserver -p 60 || true
 ctest --preset windows
 wineserver -k 2>/dev/null || true
+
+echo "== installer and update round trip under Wine"
+bash scripts/test-update.sh

@@ -26,8 +26,11 @@
 #include "ui/image.h"
 #include "ui/img_button.h"
 #include "ui/label.h"
+#include "ui/marquee.h"
 #include "ui/panel.h"
+#include "ui/smooth_popup.h"
 #include "ui/task_dialog.h"
+#include "update/update_info.h"
 
 namespace app {
 
@@ -40,11 +43,7 @@ inline constexpr unsigned kSamplerStopTimeoutMs = 1000;
 inline constexpr unsigned kSamplerStopSliceMs = 25;
 inline constexpr char kMainThreadText[] = "Quillon Main Thread";
 
-struct TUpdateInfo {
-    std::string ThisVersion;
-    std::string NetVersion;
-    std::string NetVersionSize;
-};
+using update::TUpdateInfo;
 
 class TFormMain;
 
@@ -124,9 +123,22 @@ class TFormMain : public ui::TForm {
     virtual void RepairMonitoringTasks();     // form_main_monitoring.cpp
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
     virtual void StartUpdateCheck();                            // form_main_update.cpp
-    virtual void LabelReportClick(ui::TControl& sender);        // form_main_report.cpp
-    virtual void ConfigureCrashReporter();                      // form_main_crash_reporter.cpp
-    virtual void CloseSensorLibrary();                          // form_main_sensors.cpp
+    // ---- update check and download (form_main_update.cpp)
+    // The update information arrived: parse, compare, offer the update in the popup.
+    void HTTPGetResult(const std::string& text);
+    void RzBmpButtonUpdateCancelClick(ui::TControl& sender);
+    // Shows the marquee, removes an old installer file and starts the installer download.
+    void RzBmpButtonUpdateDownloadClick(ui::TControl& sender);
+    // The installer download ended: verified installers start, everything else is reported.
+    void HTTPGetUpdateDoneFile(const std::string& fileName, std::uint64_t fileSize);
+    void HTTPGetUpdateError(const std::string& error);
+    // Opens the update popup above the version label with both versions in its text.
+    void ShowUpdatePopup();
+    // Key hash of the publisher whose installers are accepted (the built-in pin; tests set theirs).
+    std::string PublisherKeySha256;
+    virtual void LabelReportClick(ui::TControl& sender);  // form_main_report.cpp
+    virtual void ConfigureCrashReporter();                // form_main_crash_reporter.cpp
+    virtual void CloseSensorLibrary();                    // form_main_sensors.cpp
     // Factory of the processor-load sampler (form_main_samplers.cpp); tests replace it.
     TSamplerFactory SysProcMonFactory;
     // Factory of the GPU counter sampler, used by the GPU page (form_main_samplers.cpp).
@@ -195,6 +207,15 @@ class TFormMain : public ui::TForm {
     ui::TTaskDialog* AdvMetroTaskDialogError = nullptr;
     ui::TTaskDialog* AdvMetroTaskDialogOKCancel = nullptr;
     ui::THintWindow* AdvMetroHintMain = nullptr;
+    ui::TSmoothPopup* AdvSmoothPopupUpdate = nullptr;
+    ui::TPanel* RzPanelUpdate = nullptr;
+    ui::TLabel* RzLabelUpdateInfo = nullptr;
+    ui::TBmpButton* RzBmpButtonUpdateCancel = nullptr;
+    ui::TBmpButton* RzBmpButtonUpdateDownload = nullptr;
+    ui::TMarquee* AdvSmoothWin8MarqueeUpdate = nullptr;
+    // The two transfers of the update check: update information, installer (absent when idle).
+    std::unique_ptr<platform::IHttpTransfer> HTTPGet;
+    std::unique_ptr<platform::IHttpTransfer> HTTPGetUpdate;
 
     // The five page buttons in their order on the window.
     std::array<ui::TBmpButton*, 5> PageButtons() const;
@@ -209,6 +230,10 @@ class TFormMain : public ui::TForm {
     void CreateComponents();           // form_main_components.cpp
     void CreateInventoryComponents();  // form_main_inventory.cpp
     void CreateLanguageComponents();   // form_main_language.cpp
+    void CreateUpdateComponents();     // form_main_update_popup.cpp
+    // Verifies the downloaded installer and starts it or reports why not (form_main_update.cpp).
+    void FinishInstallerDownload(bool transferFailed);
+    void ShowUpdateDialog(ui::TTaskDialog* dialog, int instruction, const std::string& content, int footer);
     void ApplyDpiSizes();
     // First part of a page click: all captions white, the one of the button that is down dark.
     void ColorPageButtonCaptions(ui::TControl& sender);

@@ -1,8 +1,161 @@
-// Start of the update check. Placeholder until the update check exists.
+// Update check: fetch the update information, offer a newer version, download its installer,
+// verify it (digest from the update information, Authenticode signature of the pinned publisher)
+// and start it with the silent-install switches. Nothing downloaded runs unless both checks pass.
 #include "app/form_main.h"
+#include "app/update_messages.h"
+#include "app/version_label.h"
+#include "core/log.h"
+#include "update/download_outcome.h"
+#include "update/publisher.h"
+#include "update/sha256.h"
+#include "update/update_settings.h"
 
 namespace app {
+namespace {
 
-void TFormMain::StartUpdateCheck() {}
+constexpr char kLogWhere[] = "Update";
+// The update information is a few lines; anything much larger is not it.
+constexpr std::size_t kMaxUpdateInfoBytes = 64 * 1024;
+
+platform::HttpRequest UpdateRequest(std::string url) {
+    platform::HttpRequest request;
+    request.url = std::move(url);
+    request.userAgent = std::string(update::kUserAgent);
+    request.referer = std::string(update::kReferer);
+    request.acceptTypes = std::string(update::kAcceptTypes);
+    request.noCache = true;
+    return request;
+}
+
+}  // namespace
+
+void TFormMain::StartUpdateCheck() {
+    if (platform_.http == nullptr) {
+        return;
+    }
+    const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    HTTPGet =
+        platform_.http->GetText(UpdateRequest(update::UpdateInfoUrl(host)), kMaxUpdateInfoBytes,
+                                [this](const platform::HttpResult& result) {
+                                    if (result.ok) {
+                                        HTTPGetResult(result.body);
+                                    } else {
+                                        // No answer means no update indication at all.
+                                        core::log::Info(kLogWhere, "update information: " + result.error);
+                                    }
+                                });
+}
+
+void TFormMain::HTTPGetResult(const std::string& text) {
+    try {
+        const std::optional<platform::FileVersion> version =
+            platform_.versions != nullptr ? platform_.versions->FileVersionOf("") : std::nullopt;
+        const std::string thisVersion = version ? VersionNumberText(*version) : std::string();
+        UpdInfo = update::ParseUpdateInfo(text, thisVersion);
+        ProcessMessages();
+        if (update::OffersUpdate(UpdInfo)) {
+            ShowUpdatePopup();
+        }
+    } catch (...) {
+        core::log::Swallowed("Update: reading the update information");
+    }
+}
+
+void TFormMain::RzBmpButtonUpdateCancelClick(ui::TControl& /*sender*/) {
+    AdvSmoothPopupUpdate->ClosePopup();
+}
+
+void TFormMain::RzBmpButtonUpdateDownloadClick(ui::TControl& /*sender*/) {
+    if (HTTPGetUpdate || platform_.http == nullptr || platform_.files == nullptr || AppDataDir.empty()) {
+        return;  // a download is running already, or there is nowhere to put one
+    }
+    AdvSmoothWin8MarqueeUpdate->Show();
+    const std::string target = AppDataDir + std::string(update::kInstallerFileName);
+    if (platform_.files->FileExists(target) && !platform_.files->RemoveFile(target)) {
+        AdvSmoothPopupUpdate->ClosePopup();
+        ShowUpdateDialog(AdvMetroTaskDialogError, msg::kUpdateOldFileInstruction,
+                         Message(msg::kUpdateOldFileContent) + "\r\r" + target, msg::kUpdateFailed);
+        return;
+    }
+    ProcessMessages();
+    const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    HTTPGetUpdate = platform_.http->GetFile(UpdateRequest(update::InstallerUrl(host)), target,
+                                            [this, target](const platform::HttpResult& result) {
+                                                if (result.ok) {
+                                                    HTTPGetUpdateDoneFile(target, result.bytes);
+                                                } else {
+                                                    HTTPGetUpdateError(result.error);
+                                                }
+                                            });
+    ProcessMessages();
+}
+
+void TFormMain::HTTPGetUpdateDoneFile(const std::string& /*fileName*/, std::uint64_t /*fileSize*/) {
+    // The size on disk decides, not the count the transfer reported.
+    FinishInstallerDownload(false);
+}
+
+void TFormMain::HTTPGetUpdateError(const std::string& error) {
+    core::log::Warning(kLogWhere, "installer download: " + error);
+    FinishInstallerDownload(true);
+}
+
+void TFormMain::FinishInstallerDownload(bool transferFailed) {
+    const std::string target = AppDataDir + std::string(update::kInstallerFileName);
+    update::TDownloadFacts facts;
+    facts.transferFailed = transferFailed;
+    facts.expectedSha256 = UpdInfo.NetSha256;
+    if (platform_.files != nullptr) {
+        facts.fileSize = platform_.files->FileSize(target);
+    }
+    if (update::NeedsVerification(facts)) {
+        const std::optional<std::string> bytes = platform_.files->ReadFile(target);
+        facts.fileSha256 = bytes ? update::Sha256Hex(*bytes) : std::string();
+        const platform::SignatureInfo signature = platform_.signatures != nullptr
+                                                      ? platform_.signatures->Verify(target)
+                                                      : platform::SignatureInfo{};
+        facts.signature = update::SignatureVerdict(signature, PublisherKeySha256);
+        if (facts.fileSha256 != facts.expectedSha256 ||
+            facts.signature != update::TSignatureVerdict::Trusted) {
+            core::log::Warning(kLogWhere, "installer refused: digest " + facts.fileSha256 + ", signer \"" +
+                                              signature.signerName + "\"");
+        }
+    }
+    update::TDownloadDecision decision = update::DecideDownload(facts);
+    if (decision.deleteFile && platform_.files != nullptr && !platform_.files->RemoveFile(target)) {
+        core::log::Warning(kLogWhere, "a refused installer could not be deleted: " + target);
+    }
+    if (decision.outcome == update::TDownloadOutcome::StartInstaller) {
+        HTTPGetUpdate.reset();
+        if (platform_.processes != nullptr &&
+            platform_.processes->ShellOpen(target, update::kInstallerParameters)) {
+            // The installer replaces this program's files: end at once.
+            Terminate();
+            return;
+        }
+        core::log::Warning(kLogWhere, "the installer could not be started: " + target);
+        decision.outcome = update::TDownloadOutcome::Failed;
+    }
+    AdvSmoothPopupUpdate->ClosePopup();
+    if (HTTPGetUpdate) {
+        HTTPGetUpdate->Abort();
+        HTTPGetUpdate.reset();
+    }
+    if (decision.outcome == update::TDownloadOutcome::TooSmall) {
+        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, msg::kUpdateFailed, Message(msg::kUpdateTooSmallContent),
+                         msg::kUpdateTooSmallHint);
+    } else {
+        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, msg::kUpdateFailed,
+                         Message(msg::kUpdateDownloadFailedContent), msg::kUpdateDownloadFailedHint);
+    }
+}
+
+void TFormMain::ShowUpdateDialog(ui::TTaskDialog* dialog, int instruction, const std::string& content,
+                                 int footer) {
+    dialog->Instruction = Message(instruction);
+    dialog->Content = content;
+    dialog->Footer = Message(footer);
+    dialog->Execute(Host());
+}
 
 }  // namespace app

@@ -2,14 +2,17 @@
 // Everything the portable code may ask of the operating system, in one bundle of references.
 // The Win32 host and the fake machine each fill one; the objects outlive every user.
 #include "platform/clock.h"
+#include "platform/code_signature.h"
 #include "platform/dispatcher.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/file_version.h"
+#include "platform/http.h"
 #include "platform/ini_file.h"
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/os_info.h"
+#include "platform/process_launcher.h"
 #include "platform/registry.h"
 #include "platform/system_control.h"
 #include "platform/wmi.h"
@@ -33,6 +36,10 @@ struct Platform {
     IOsInfo* os = nullptr;
     IWmi* wmi = nullptr;
     IAutomation* automation = nullptr;
+    // Update check and download.
+    IHttp* http = nullptr;
+    ICodeSignatures* signatures = nullptr;
+    IProcessLauncher* processes = nullptr;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@ class RecordingFormHost : public IFormHost {
   public:
     struct DialogCall {
         std::string title, instruction, content, footer;
+        std::vector<std::string> customButtons;
     };
 
     std::vector<TRect> invalidated;
@@ -59,7 +60,7 @@ class RecordingFormHost : public IFormHost {
         return Next(popupAnswers, -1);
     }
     int ExecuteTaskDialog(TTaskDialog& d) override {
-        dialogs.push_back({d.Title, d.Instruction, d.Content, d.Footer});
+        dialogs.push_back({d.Title, d.Instruction, d.Content, d.Footer, d.CustomButtons});
         return Next(dialogAnswers, 0);
     }
     void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,

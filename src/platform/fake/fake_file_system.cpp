@@ -119,4 +119,19 @@ bool FakeFileSystem::WriteFile(std::string_view path, std::string_view bytes) {
     return true;
 }
 
+bool FakeFileSystem::RemoveFile(std::string_view path) {
+    const std::string key = Normalise(path);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.directory || locked.count(key) != 0) {
+        return false;
+    }
+    entries_.erase(it);
+    return true;
+}
+
+std::optional<std::uint64_t> FakeFileSystem::FileSize(std::string_view path) const {
+    const Entry* entry = Find(path);
+    return entry && !entry->directory ? std::optional<std::uint64_t>(entry->bytes.size()) : std::nullopt;
+}
+
 }  // namespace platform::fake

@@ -2,6 +2,7 @@
 // Files and folders in memory. Paths are Windows paths ("C:\\Data\\a.ini"; '/' is taken as '\\'),
 // compared without regard to case; names keep the case they were created with.
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ class FakeFileSystem : public IFileSystem {
     std::optional<std::string> ReadFile(std::string_view path) const override;
     // Fails when the folder is missing or the path is a folder.
     bool WriteFile(std::string_view path, std::string_view bytes) override;
+    // Fails for folders, missing files and the files listed in `locked`.
+    bool RemoveFile(std::string_view path) override;
+    std::optional<std::uint64_t> FileSize(std::string_view path) const override;
+
+    // Files that are in use: they cannot be deleted.
+    std::set<std::string, TextLess> locked;
 
   private:
     struct Entry {

@@ -2,13 +2,16 @@
 // A whole fake machine: one of each fake, filled in by the test, handed out as a Platform bundle.
 #include "platform/fake/fake_automation.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_code_signatures.h"
 #include "platform/fake/fake_dispatcher.h"
 #include "platform/fake/fake_environment.h"
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_file_versions.h"
+#include "platform/fake/fake_http.h"
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
+#include "platform/fake/fake_process_launcher.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
@@ -30,6 +33,16 @@ class FakePlatform {
     FakeWmi wmi;
     FakeAutomation automation;
     FakeFileVersions versions;
+    FakeHttp http;
+    FakeCodeSignatures signatures;
+    FakeProcessLauncher processes;
+
+    FakePlatform() {
+        http.files = &files;
+        signatures.files = &files;
+    }
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -45,6 +58,9 @@ class FakePlatform {
         p.wmi = &wmi;
         p.automation = &automation;
         p.versions = &versions;
+        p.http = &http;
+        p.signatures = &signatures;
+        p.processes = &processes;
         return p;
     }
 };

@@ -139,4 +139,17 @@ bool Win32FileSystem::WriteFile(std::string_view path, std::string_view bytes) {
     return true;
 }
 
+bool Win32FileSystem::RemoveFile(std::string_view path) {
+    return ::DeleteFileW(WidePath(path).c_str()) != FALSE;
+}
+
+std::optional<std::uint64_t> Win32FileSystem::FileSize(std::string_view path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
 }  // namespace platform::win32

@@ -13,6 +13,8 @@ class Win32FileSystem : public IFileSystem {
     std::vector<std::string> ListFiles(std::string_view folder, std::string_view pattern) const override;
     std::optional<std::string> ReadFile(std::string_view path) const override;
     bool WriteFile(std::string_view path, std::string_view bytes) override;
+    bool RemoveFile(std::string_view path) override;
+    std::optional<std::uint64_t> FileSize(std::string_view path) const override;
 };
 
 }  // namespace platform::win32

@@ -6,12 +6,15 @@
 #include "platform/win32/ini_files_win32.h"
 #include "platform/win32/win32_automation.h"
 #include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_code_signatures.h"
 #include "platform/win32/win32_dispatcher.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_http.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
+#include "platform/win32/win32_process_launcher.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
@@ -33,6 +36,9 @@ class Win32Platform {
     Win32Automation automation;
     Win32IniFiles ini;
     Win32FileVersions versions;
+    Win32Http http{dispatcher};
+    Win32CodeSignatures signatures;
+    Win32ProcessLauncher processes;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -49,6 +55,9 @@ class Win32Platform {
         p.os = &os;
         p.wmi = &wmi;
         p.automation = &automation;
+        p.http = &http;
+        p.signatures = &signatures;
+        p.processes = &processes;
         return p;
     }
 };
