@@ -233,7 +233,8 @@ class TFormMain : public ui::TForm {
     void CreateUpdateComponents();     // form_main_update_popup.cpp
     // Verifies the downloaded installer and starts it or reports why not (form_main_update.cpp).
     void FinishInstallerDownload(bool transferFailed);
-    void ShowUpdateDialog(ui::TTaskDialog* dialog, int instruction, const std::string& content, int footer);
+    void ShowUpdateDialog(ui::TTaskDialog* dialog, TMessage instruction, const std::string& content,
+                          TMessage footer);
     void ApplyDpiSizes();
     // First part of a page click: all captions white, the one of the button that is down dark.
     void ColorPageButtonCaptions(ui::TControl& sender);

@@ -2,7 +2,6 @@
 // verify it (digest from the update information, Authenticode signature of the pinned publisher)
 // and start it with the silent-install switches. Nothing downloaded runs unless both checks pass.
 #include "app/form_main.h"
-#include "app/update_messages.h"
 #include "app/version_label.h"
 #include "core/log.h"
 #include "update/download_outcome.h"
@@ -73,8 +72,8 @@ void TFormMain::RzBmpButtonUpdateDownloadClick(ui::TControl& /*sender*/) {
     const std::string target = AppDataDir + std::string(update::kInstallerFileName);
     if (platform_.files->FileExists(target) && !platform_.files->RemoveFile(target)) {
         AdvSmoothPopupUpdate->ClosePopup();
-        ShowUpdateDialog(AdvMetroTaskDialogError, msg::kUpdateOldFileInstruction,
-                         Message(msg::kUpdateOldFileContent) + "\r\r" + target, msg::kUpdateFailed);
+        ShowUpdateDialog(AdvMetroTaskDialogError, TMessage::UpdateOldInstallerUndeletable,
+                         Message(TMessage::UpdateDeleteByHand) + "\r\r" + target, TMessage::UpdateFailed);
         return;
     }
     ProcessMessages();
@@ -142,16 +141,16 @@ void TFormMain::FinishInstallerDownload(bool transferFailed) {
         HTTPGetUpdate.reset();
     }
     if (decision.outcome == update::TDownloadOutcome::TooSmall) {
-        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, msg::kUpdateFailed, Message(msg::kUpdateTooSmallContent),
-                         msg::kUpdateTooSmallHint);
+        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, TMessage::UpdateFailed,
+                         Message(TMessage::UpdateDownloadIncomplete), TMessage::UpdateTryLater);
     } else {
-        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, msg::kUpdateFailed,
-                         Message(msg::kUpdateDownloadFailedContent), msg::kUpdateDownloadFailedHint);
+        ShowUpdateDialog(AdvMetroTaskDialogOKCancel, TMessage::UpdateFailed,
+                         Message(TMessage::UpdateDownloadFailed), TMessage::UpdateCheckConnection);
     }
 }
 
-void TFormMain::ShowUpdateDialog(ui::TTaskDialog* dialog, int instruction, const std::string& content,
-                                 int footer) {
+void TFormMain::ShowUpdateDialog(ui::TTaskDialog* dialog, TMessage instruction, const std::string& content,
+                                 TMessage footer) {
     dialog->Instruction = Message(instruction);
     dialog->Content = content;
     dialog->Footer = Message(footer);

@@ -1,7 +1,6 @@
 // The update popup as the designer placed it: header, content panel with the offer text, the two
 // buttons and the marquee that runs during the download. Sizes are 96-DPI pixels.
 #include "app/form_main.h"
-#include "app/update_messages.h"
 #include "update/publisher.h"
 
 namespace app {
@@ -65,8 +64,8 @@ void TFormMain::CreateUpdateComponents() {
 }
 
 void TFormMain::ShowUpdatePopup() {
-    RzLabelUpdateInfo->SetCaption(Message(msg::kUpdateOfferBeforeNewVersion) + UpdInfo.NetVersion +
-                                  Message(msg::kUpdateOfferBeforeThisVersion) + UpdInfo.ThisVersion + ".");
+    RzLabelUpdateInfo->SetCaption(Message(TMessage::UpdateDownloadingBefore) + UpdInfo.NetVersion +
+                                  Message(TMessage::UpdateDownloadingBetween) + UpdInfo.ThisVersion + ".");
     AdvSmoothWin8MarqueeUpdate->Hide();
     // Just above the version label: its top, minus its height, minus the popup's height. The
     // window scales these design pixels to its DPI.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/form_main.h"
-#include "app/update_messages.h"
 #include "platform/fake/fake_platform.h"
 #include "ui/recording_form_host.h"
 #include "update/sha256.h"
