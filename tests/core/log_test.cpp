@@ -77,6 +77,7 @@ TEST_F(LogTest, FileGetsWholeLinesFromManyThreads) {
         ++count;
     }
     EXPECT_EQ(count, 800);
+    in.close();  // Windows removes no open file
     std::filesystem::remove(path);
 }
 
