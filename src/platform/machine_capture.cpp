@@ -108,8 +108,8 @@ std::string AutomationKey(std::string_view progId, const std::vector<std::string
 }
 
 std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env, const IFileSystem* files,
-                         const IFileVersions* versions,
-                         const std::vector<int>& csidls, const std::map<std::string, double>& dates) {
+                         const IFileVersions* versions, const std::vector<int>& csidls,
+                         const std::map<std::string, double>& dates) {
     std::string out;
     const auto n = [&](std::string_view key, std::uint64_t value) { Line(out, key, std::to_string(value)); };
     if (const auto v = os.ExtendedVersion()) {
@@ -128,6 +128,8 @@ std::string FormatOsInfo(const IOsInfo& os, const IEnvironment& env, const IFile
     }
     n("system.architecture", os.NativeSystemInfo().processorArchitecture);
     n("system.processors", os.NativeSystemInfo().numberOfProcessors);
+    n("system.processorLevel", os.NativeSystemInfo().processorLevel);
+    n("system.processorRevision", os.NativeSystemInfo().processorRevision);
     for (int metric : {kSmTabletPc, kSmMediaCenter, kSmStarter, kSmServerR2}) {
         Line(out, "metric." + std::to_string(metric), std::to_string(os.SystemMetric(metric)));
     }

@@ -10,6 +10,7 @@
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/os_info.h"
+#include "platform/processor.h"
 #include "platform/registry.h"
 #include "platform/system_control.h"
 #include "platform/wmi.h"
@@ -33,6 +34,8 @@ struct Platform {
     IOsInfo* os = nullptr;
     IWmi* wmi = nullptr;
     IAutomation* automation = nullptr;
+    // Used by the processor inventory; without it only the operating system's figures are filled.
+    IProcessor* processor = nullptr;
 };
 
 }  // namespace platform

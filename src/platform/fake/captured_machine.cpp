@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/text.h"
+#include "platform/capture/processor_capture.h"
 #include "platform/fake/os_from_registry.h"
 #include "platform/fake/reg_file_loader.h"
 #include "platform/machine_capture.h"
@@ -70,6 +71,10 @@ void ApplyOsInfoText(FakePlatform& m, std::string_view text) {
                 u32(m.os.systemInfo.processorArchitecture);
             else if (key == "system.processors")
                 u32(m.os.systemInfo.numberOfProcessors);
+            else if (key == "system.processorLevel" && n)
+                m.os.systemInfo.processorLevel = static_cast<std::uint16_t>(*n);
+            else if (key == "system.processorRevision" && n)
+                m.os.systemInfo.processorRevision = static_cast<std::uint16_t>(*n);
             else if (core::StartsWithText(key, "metric.")) {
                 if (const auto index = Number(std::string_view(key).substr(7)); index && n) {
                     m.os.metrics[static_cast<int>(*index)] = static_cast<int>(*n);
@@ -188,6 +193,7 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
             m.wmi.Add(nameSpace, it->path().stem().string(), std::move(row));
         }
     }
+    LoadCapturedProcessor(m.processor, folder);
     const fs::path osText = root / "os.txt";
     if (fs::is_regular_file(osText, ec)) {
         ApplyOsInfoText(m, ReadWhole(osText));

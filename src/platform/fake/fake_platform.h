@@ -9,6 +9,7 @@
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
+#include "platform/fake/fake_processor.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
@@ -30,6 +31,7 @@ class FakePlatform {
     FakeWmi wmi;
     FakeAutomation automation;
     FakeFileVersions versions;
+    FakeProcessor processor;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -45,6 +47,7 @@ class FakePlatform {
         p.wmi = &wmi;
         p.automation = &automation;
         p.versions = &versions;
+        p.processor = &processor;
         return p;
     }
 };

@@ -12,6 +12,7 @@
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
+#include "platform/win32/win32_processor.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
@@ -33,6 +34,7 @@ class Win32Platform {
     Win32Automation automation;
     Win32IniFiles ini;
     Win32FileVersions versions;
+    Win32Processor processor;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -49,6 +51,7 @@ class Win32Platform {
         p.os = &os;
         p.wmi = &wmi;
         p.automation = &automation;
+        p.processor = &processor;
         return p;
     }
 };
