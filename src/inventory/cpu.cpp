@@ -175,15 +175,20 @@ void TOrdex_CPU::ComposeNames() {
 
 void TOrdex_CPU::CountFromOperatingSystem() {
     auto* processor = Platform().processor;
-    std::optional<cpu::RelationshipCounts> counts;
-    bool extended = false;
+    std::optional<std::vector<std::uint8_t>> buffer;
+    std::optional<std::vector<std::uint8_t>> old;
     if (processor != nullptr) {
-        if (const auto buffer = processor->LogicalProcessorInformationEx()) {
-            counts = cpu::DecodeRelationshipsEx(*buffer, hybrid_);
-            extended = true;
-        } else if (const auto old = processor->LogicalProcessorInformation()) {
-            counts = cpu::DecodeRelationships(*old);
+        buffer = processor->LogicalProcessorInformationEx();
+        if (!buffer) {
+            old = processor->LogicalProcessorInformation();
         }
+    }
+    const bool extended = buffer.has_value();
+    std::optional<cpu::RelationshipCounts> counts;
+    if (buffer) {
+        cpu::DecodeRelationshipsEx(*buffer, hybrid_, counts.emplace());
+    } else if (old) {
+        cpu::DecodeRelationships(*old, counts.emplace());
     }
     // The system's caches replace those of CPUID when it describes any (Wine on a machine without
     // cache information in /sys lists none).

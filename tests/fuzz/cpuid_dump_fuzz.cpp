@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)inventory::cpu::TopologyOfDump(dump);
     const std::span<const std::uint8_t> bytes(data, size);
-    (void)inventory::cpu::DecodeRelationshipsEx(bytes, true);
-    (void)inventory::cpu::DecodeRelationships(bytes);
+    inventory::cpu::RelationshipCounts counts;
+    inventory::cpu::DecodeRelationshipsEx(bytes, true, counts);
+    inventory::cpu::DecodeRelationships(bytes, counts);
     return 0;
 }

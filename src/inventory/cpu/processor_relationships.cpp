@@ -23,8 +23,8 @@ std::uint32_t GroupBits(const core::ByteReader& entry, std::size_t countOffset, 
 
 }  // namespace
 
-RelationshipCounts DecodeRelationshipsEx(std::span<const std::uint8_t> buffer, bool hybrid) {
-    RelationshipCounts out;
+void DecodeRelationshipsEx(std::span<const std::uint8_t> buffer, bool hybrid, RelationshipCounts& out) {
+    out = RelationshipCounts();
     std::size_t offset = 0;
     while (offset + kRelExHeader <= buffer.size()) {
         const core::ByteReader header(buffer.subspan(offset));
@@ -59,11 +59,10 @@ RelationshipCounts DecodeRelationshipsEx(std::span<const std::uint8_t> buffer, b
         }
         offset += size;
     }
-    return out;
 }
 
-RelationshipCounts DecodeRelationships(std::span<const std::uint8_t> buffer) {
-    RelationshipCounts out;
+void DecodeRelationships(std::span<const std::uint8_t> buffer, RelationshipCounts& out) {
+    out = RelationshipCounts();
     for (std::size_t offset = 0; offset + kRelEntrySize <= buffer.size(); offset += kRelEntrySize) {
         const core::ByteReader entry(buffer.subspan(offset, kRelEntrySize));
         const std::uint64_t mask = entry.U64(0);
@@ -86,7 +85,6 @@ RelationshipCounts DecodeRelationships(std::span<const std::uint8_t> buffer) {
                 break;
         }
     }
-    return out;
 }
 
 }  // namespace inventory::cpu

@@ -34,7 +34,9 @@ enum Relationship : std::uint32_t {
     relGroup = 4,
 };
 
-RelationshipCounts DecodeRelationshipsEx(std::span<const std::uint8_t> buffer, bool hybrid);
-RelationshipCounts DecodeRelationships(std::span<const std::uint8_t> buffer);
+// Both fill `out` from scratch. (They write into the caller's record rather than return one: GCC 12
+// with AddressSanitizer placed a returned record of this size where the callee's frame overwrote it.)
+void DecodeRelationshipsEx(std::span<const std::uint8_t> buffer, bool hybrid, RelationshipCounts& out);
+void DecodeRelationships(std::span<const std::uint8_t> buffer, RelationshipCounts& out);
 
 }  // namespace inventory::cpu

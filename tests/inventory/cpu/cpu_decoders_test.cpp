@@ -131,7 +131,8 @@ TEST(CpuRelationships, HybridBufferCountsEfficiencyClassZero) {
         .Cache(2, 0, 2048, 16)
         .Cache(3, 0, 24576, 12);
     b.Package(0xFF);
-    const auto c = DecodeRelationshipsEx(b.Bytes(), true);
+    RelationshipCounts c;
+    DecodeRelationshipsEx(b.Bytes(), true, c);
     EXPECT_EQ(c.cores, 6u);
     EXPECT_EQ(c.threads, 8u);
     EXPECT_EQ(c.packages, 1u);
@@ -139,21 +140,26 @@ TEST(CpuRelationships, HybridBufferCountsEfficiencyClassZero) {
     EXPECT_EQ(c.cache.Level1.Data.SharedWays, 2u);
     EXPECT_EQ(c.cache.Level3.Size, 24576u);
     // Without the hybrid flag the classes are not counted.
-    EXPECT_EQ(DecodeRelationshipsEx(b.Bytes(), false).efficiencyCores, 0u);
+    RelationshipCounts plain;
+    DecodeRelationshipsEx(b.Bytes(), false, plain);
+    EXPECT_EQ(plain.efficiencyCores, 0u);
 }
 
 TEST(CpuRelationships, TwoPackagesAndATruncatedTail) {
     cpu_test::RelationshipBuffer b;
     b.Core(0x3).Core(0xC).Package(0x3).Package(0xC).Package(0);
     auto bytes = b.Bytes();
-    EXPECT_EQ(DecodeRelationshipsEx(bytes, false).packages, 2u);
+    RelationshipCounts c;
+    DecodeRelationshipsEx(bytes, false, c);
+    EXPECT_EQ(c.packages, 2u);
     bytes.resize(bytes.size() - 5);  // the last entry no longer fits: ignored, nothing read past the end
-    const auto c = DecodeRelationshipsEx(bytes, false);
+    DecodeRelationshipsEx(bytes, false, c);
     EXPECT_EQ(c.packages, 2u);
     EXPECT_EQ(c.threads, 4u);
     // An entry that claims a size below its header ends the walk.
     std::vector<std::uint8_t> bad = {0, 0, 0, 0, 4, 0, 0, 0, 1, 1, 1, 1};
-    EXPECT_EQ(DecodeRelationshipsEx(bad, false).cores, 0u);
+    DecodeRelationshipsEx(bad, false, c);
+    EXPECT_EQ(c.cores, 0u);
 }
 
 TEST(CpuRelationships, FixedSizeRecordsOfTheOlderFunction) {
@@ -168,7 +174,8 @@ TEST(CpuRelationships, FixedSizeRecordsOfTheOlderFunction) {
     b[32 + 24] = 2;
     b[64] = 0x3;  // package
     b[64 + 8] = 3;
-    const auto c = DecodeRelationships(b);
+    RelationshipCounts c;
+    DecodeRelationships(b, c);
     EXPECT_EQ(c.cores, 1u);
     EXPECT_EQ(c.threads, 2u);
     EXPECT_EQ(c.packages, 1u);
