@@ -13,6 +13,7 @@
 #include "platform/network.h"
 #include "platform/os_info.h"
 #include "platform/process_launcher.h"
+#include "platform/processor.h"
 #include "platform/registry.h"
 #include "platform/system_control.h"
 #include "platform/wmi.h"
@@ -40,6 +41,8 @@ struct Platform {
     IHttp* http = nullptr;
     ICodeSignatures* signatures = nullptr;
     IProcessLauncher* processes = nullptr;
+    // Used by the processor inventory; without it only the operating system's figures are filled.
+    IProcessor* processor = nullptr;
 };
 
 }  // namespace platform

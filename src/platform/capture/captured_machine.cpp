@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
@@ -132,6 +133,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     if (fs::is_directory(root / "wmi", ec)) {
         LoadWmiFolder(m, root / "wmi", std::string(), 0);
     }
+    LoadCapturedProcessor(m.processor, folder);
     const fs::path osText = root / "os.txt";
     std::optional<std::string> answers;
     if (fs::is_regular_file(osText, ec)) {

@@ -54,7 +54,14 @@ bool MachineRecorder::WriteFolder(const std::filesystem::path& folder, const std
                                                        platform_.versions, csidls, dates)) &&
              ok;
     }
+    for (const auto& [path, bytes] : files_) {
+        ok = WriteFile(folder / std::filesystem::u8path(path), bytes) && ok;
+    }
     return ok;
+}
+
+void MachineRecorder::AddFile(std::string relativePath, std::string bytes) {
+    files_.emplace_back(std::move(relativePath), std::move(bytes));
 }
 
 }  // namespace platform::capture

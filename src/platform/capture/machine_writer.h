@@ -4,6 +4,8 @@
 // through it, then the folder is written from them and from the operating-system answers.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/capture/machine_capture.h"
@@ -23,11 +25,16 @@ class MachineRecorder {
     // folders of the CSIDL numbers `csidls`). False when a file could not be written.
     bool WriteFolder(const std::filesystem::path& folder, const std::vector<int>& csidls) const;
 
+    // A further file of the folder (path relative to it), written by WriteFolder: the raw answers of
+    // areas that capture themselves, such as the processor's register dump.
+    void AddFile(std::string relativePath, std::string bytes);
+
   private:
     RecordingRegistry registry_;
     std::optional<RecordingWmi> wmi_;
     std::optional<RecordingAutomation> automation_;
     Platform platform_;  // with the recorders in place
+    std::vector<std::pair<std::string, std::string>> files_;
 };
 
 }  // namespace platform::capture

@@ -213,6 +213,8 @@ constexpr std::array kOsTextKeys{
               }},
     SystemInfoKey<&SystemInfoRecord::processorArchitecture>("system.architecture"),
     SystemInfoKey<&SystemInfoRecord::numberOfProcessors>("system.processors"),
+    SystemInfoKey<&SystemInfoRecord::processorLevel>("system.processorLevel"),
+    SystemInfoKey<&SystemInfoRecord::processorRevision>("system.processorRevision"),
     // GetSystemMetrics of the indexes the inventory asks for.
     OsTextKey{"metric.",
               [](const Source& s, Lines& out) {

@@ -12,6 +12,7 @@
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
 #include "platform/fake/fake_process_launcher.h"
+#include "platform/fake/fake_processor.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
@@ -43,6 +44,7 @@ class FakePlatform {
     }
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
+    FakeProcessor processor;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -61,6 +63,7 @@ class FakePlatform {
         p.http = &http;
         p.signatures = &signatures;
         p.processes = &processes;
+        p.processor = &processor;
         return p;
     }
 };

@@ -15,6 +15,7 @@
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
 #include "platform/win32/win32_process_launcher.h"
+#include "platform/win32/win32_processor.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
@@ -39,6 +40,7 @@ class Win32Platform {
     Win32Http http{dispatcher};
     Win32CodeSignatures signatures;
     Win32ProcessLauncher processes;
+    Win32Processor processor;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -58,6 +60,7 @@ class Win32Platform {
         p.http = &http;
         p.signatures = &signatures;
         p.processes = &processes;
+        p.processor = &processor;
         return p;
     }
 };
