@@ -6,6 +6,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/file_version.h"
+#include "platform/firmware.h"
 #include "platform/ini_file.h"
 #include "platform/modules.h"
 #include "platform/network.h"
@@ -33,6 +34,8 @@ struct Platform {
     IOsInfo* os = nullptr;
     IWmi* wmi = nullptr;
     IAutomation* automation = nullptr;
+    // Firmware tables and UEFI variables; optional (missing reads as no firmware tables).
+    IFirmware* firmware = nullptr;
 };
 
 }  // namespace platform

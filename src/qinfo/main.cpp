@@ -1,6 +1,8 @@
 // qinfo: refreshes the collectors of the areas named on the command line and prints every published
 // property as JSON, from the real machine (Windows) or a captured machine folder (--machine DIR).
-// --capture DIR (Windows) writes what the run read into such a folder.
+// --capture DIR (Windows) writes what the run read into such a folder. `smbios --from-dump FILE` decodes
+// an SMBIOS table file without any machine.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,12 +13,16 @@
 #include <vector>
 
 #include "core/json_writer.h"
+#include "core/text.h"
+#include "core/utf8_path.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/fake/captured_machine.h"
 #include "platform/machine_capture.h"
+#include "platform/firmware_capture.h"
 #include "qinfo/os_json.h"
+#include "qinfo/smbios_dump_command.h"
 #ifdef _WIN32
 #include "platform/win32/make_platform.h"
 #endif
@@ -27,25 +33,36 @@ struct Options {
     std::vector<std::string> areas;
     std::optional<std::string> machine;
     std::optional<std::string> capture;
+    std::optional<std::string> fromDump;
+    std::optional<std::string> smbiosVersion;
     bool updates = false;
 };
 
 constexpr const char* kUsage =
-    "usage: qinfo os [--updates] [--machine DIR] [--capture DIR]\n"
+    "usage: qinfo os|smbios [--updates] [--machine DIR] [--capture DIR]\n"
+    "       qinfo smbios --from-dump FILE [--smbios-version X.Y[.Z]]\n"
     "  os             operating-system collector\n"
+    "  smbios         SMBIOS tables\n"
+    "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
+    "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
+    "  --smbios-version  version of a bare table (default 3.0)\n"
     "  --updates      also list installed updates and hotfixes\n"
     "  --machine DIR  read a captured machine instead of this one\n"
     "  --capture DIR  write the registry keys, WMI rows and system answers read into DIR (Windows)\n";
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "--machine" || a == "--capture") && i + 1 < argc) {
-            (a == "--machine" ? o.machine : o.capture) = argv[++i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--machine" || a == "--capture") && i + 1 < args.size()) {
+            (a == "--machine" ? o.machine : o.capture) = args[++i];
+        } else if (a == "--from-dump" && i + 1 < args.size()) {
+            o.fromDump = args[++i];
+        } else if (a == "--smbios-version" && i + 1 < args.size()) {
+            o.smbiosVersion = args[++i];
         } else if (a == "--updates") {
             o.updates = true;
-        } else if (a == "os") {
+        } else if (a == "os" || a == "smbios") {
             o.areas.push_back(a);
         } else {
             return std::nullopt;
@@ -55,6 +72,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
         return std::nullopt;
     }
     return o;
+}
+
+bool Wants(const Options& options, std::string_view area) {
+    return std::find(options.areas.begin(), options.areas.end(), area) != options.areas.end();
 }
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -91,7 +112,12 @@ int Run(const Options& options) {
     std::optional<platform::RecordingRegistry> registry;
     std::optional<platform::RecordingWmi> wmi;
     std::optional<platform::RecordingAutomation> automation;
+    std::optional<platform::RecordingFirmware> firmware;
     if (options.capture) {
+        if (p.firmware) {
+            firmware.emplace(*p.firmware);
+            p.firmware = &*firmware;
+        }
         registry.emplace(*p.registry);
         p.registry = &*registry;
         if (p.wmi) {
@@ -104,23 +130,27 @@ int Run(const Options& options) {
         }
     }
 
-    inventory::InitOSSnapshot(p);
-    inventory::TOrdex_OperatingSystem os(nullptr, p);
-    os.SetName("OperatingSystem");
-    os.SetDetectUpdatesAndHotfixes(options.updates);
-    os.RefreshData(inventory::kAllScanObjects);
-
     core::JsonWriter json;
     json.BeginObject();
-    json.BeginObject("OperatingSystem");
-    qinfo::WriteIdentity(json, os);
-    qinfo::WriteOperatingSystem(json, os);
-    json.EndObject();
+    if (Wants(options, "os")) {
+        inventory::InitOSSnapshot(p);
+        inventory::TOrdex_OperatingSystem os(nullptr, p);
+        os.SetName("OperatingSystem");
+        os.SetDetectUpdatesAndHotfixes(options.updates);
+        os.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("OperatingSystem");
+        qinfo::WriteIdentity(json, os);
+        qinfo::WriteOperatingSystem(json, os);
+        json.EndObject();
+    }
+    if (Wants(options, "smbios")) {
+        qinfo::WriteMachineSmbios(json, p);
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
     if (options.capture) {
-        const std::filesystem::path dir(*options.capture);
+        const std::filesystem::path dir = core::PathFromUtf8(*options.capture);
         bool ok = WriteFile(dir / "registry" / "captured.reg", platform::WriteRegFile(registry->Capture()));
         if (wmi) {
             for (const auto& [key, rows] : wmi->answered) {
@@ -128,6 +158,9 @@ int Run(const Options& options) {
                                platform::FormatWmiRows(rows)) &&
                      ok;
             }
+        }
+        if (firmware) {
+            ok = firmware->WriteTo(dir) && ok;
         }
         if (p.os) {
             ok = WriteFile(dir / "os.txt",
@@ -144,18 +177,37 @@ int Run(const Options& options) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const auto options = ParseArgs(argc, argv);
+int RunWithArguments(const std::vector<std::string>& args) {
+    const auto options = ParseArgs(args);
     if (!options) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     try {
+        if (options->fromDump) {
+            return qinfo::RunSmbiosFromDump(*options->fromDump, options->smbiosVersion);
+        }
         return Run(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qinfo: %s\n", e.what());
         return 1;
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Arguments arrive as UTF-16 so that folder and file names outside the ANSI code page survive.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view arg(argv[i]);
+        args.push_back(core::Utf16ToUtf8(std::u16string(arg.begin(), arg.end())));
+    }
+    return RunWithArguments(args);
+}
+#else
+int main(int argc, char** argv) {
+    return RunWithArguments(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

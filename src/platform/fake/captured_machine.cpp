@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "core/text.h"
+#include "core/utf8_path.h"
+#include "platform/fake/captured_firmware.h"
 #include "platform/fake/os_from_registry.h"
 #include "platform/fake/reg_file_loader.h"
 #include "platform/machine_capture.h"
@@ -146,7 +148,7 @@ void ApplyOsInfoText(FakePlatform& m, std::string_view text) {
 
 bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
     std::error_code ec;
-    const fs::path root(folder);
+    const fs::path root = core::PathFromUtf8(folder);
     if (!fs::is_directory(root, ec)) {
         return false;
     }
@@ -194,6 +196,7 @@ bool LoadCapturedMachine(FakePlatform& m, const std::string& folder) {
     } else {
         DeriveOsAnswersFromRegistry(m);
     }
+    LoadCapturedFirmware(m.firmware, root);
     return true;
 }
 

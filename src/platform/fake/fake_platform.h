@@ -6,6 +6,7 @@
 #include "platform/fake/fake_environment.h"
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_file_versions.h"
+#include "platform/fake/fake_firmware.h"
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
@@ -30,6 +31,7 @@ class FakePlatform {
     FakeWmi wmi;
     FakeAutomation automation;
     FakeFileVersions versions;
+    FakeFirmware firmware;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -45,6 +47,7 @@ class FakePlatform {
         p.wmi = &wmi;
         p.automation = &automation;
         p.versions = &versions;
+        p.firmware = &firmware;
         return p;
     }
 };
