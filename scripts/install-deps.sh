@@ -5,7 +5,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for p in cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev \
          g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth x11-utils imagemagick \
-         fonts-dejavu-core python3 clang-format libclang-rt-14-dev; do
+         fonts-dejavu-core python3 clang-format libclang-rt-14-dev dmidecode; do
     have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
