@@ -9,6 +9,7 @@
 #include "platform/win32/win32_dispatcher.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_firmware.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
@@ -33,6 +34,7 @@ class Win32Platform {
     Win32Automation automation;
     Win32IniFiles ini;
     Win32FileVersions versions;
+    Win32Firmware firmware;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -49,6 +51,7 @@ class Win32Platform {
         p.os = &os;
         p.wmi = &wmi;
         p.automation = &automation;
+        p.firmware = &firmware;
         return p;
     }
 };
