@@ -23,7 +23,10 @@ bool WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
 
 // Same key as the fake firmware uses: "{GUID}:Name", GUID in upper case.
 std::string VariableKey(std::string_view guid, std::string_view name) {
-    return core::UpperCase(guid) + ":" + std::string(name);
+    std::string key = core::UpperCase(guid);
+    key += ':';
+    key.append(name);
+    return key;
 }
 
 }  // namespace
@@ -86,9 +89,11 @@ std::string FormatFirmwareVariables(const std::map<std::string, FirmwareVariable
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
     for (const auto& [key, variable] : variables) {
-        text += key + "=";
+        text += key;
+        text += '=';
         if (variable.lastError != 0) {
-            text += "!" + std::to_string(variable.lastError);
+            text += '!';
+            text += std::to_string(variable.lastError);
         } else {
             for (std::uint8_t b : variable.data) {
                 text += kHex[b >> 4];

@@ -8,6 +8,7 @@
 #include "platform/file_version.h"
 #include "platform/firmware.h"
 #include "platform/ini_file.h"
+#include "platform/machine_info.h"
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/os_info.h"
@@ -36,6 +37,8 @@ struct Platform {
     IAutomation* automation = nullptr;
     // Firmware tables and UEFI variables; optional (missing reads as no firmware tables).
     IFirmware* firmware = nullptr;
+    // Used by the machine inventory; optional for everything else.
+    IMachineInfo* machine = nullptr;
 };
 
 }  // namespace platform

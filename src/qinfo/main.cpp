@@ -21,6 +21,7 @@
 #include "platform/fake/captured_machine.h"
 #include "platform/machine_capture.h"
 #include "platform/firmware_capture.h"
+#include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
 #ifdef _WIN32
@@ -39,9 +40,10 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: qinfo os|smbios [--updates] [--machine DIR] [--capture DIR]\n"
+    "usage: qinfo os|machine|smbios [--updates] [--machine DIR] [--capture DIR]\n"
     "       qinfo smbios --from-dump FILE [--smbios-version X.Y[.Z]]\n"
     "  os             operating-system collector\n"
+    "  machine        machine collector with BIOS, SMBIOS and TPM\n"
     "  smbios         SMBIOS tables\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
@@ -62,7 +64,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
             o.smbiosVersion = args[++i];
         } else if (a == "--updates") {
             o.updates = true;
-        } else if (a == "os" || a == "smbios") {
+        } else if (a == "os" || a == "smbios" || a == "machine") {
             o.areas.push_back(a);
         } else {
             return std::nullopt;
@@ -141,6 +143,14 @@ int Run(const Options& options) {
         json.BeginObject("OperatingSystem");
         qinfo::WriteIdentity(json, os);
         qinfo::WriteOperatingSystem(json, os);
+        json.EndObject();
+    }
+    if (Wants(options, "machine")) {
+        inventory::TOrdex_Machine machine(nullptr, p);
+        machine.SetName("Machine");
+        machine.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Machine");
+        qinfo::WriteMachine(json, machine, p.firmware);
         json.EndObject();
     }
     if (Wants(options, "smbios")) {

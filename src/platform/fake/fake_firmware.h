@@ -14,7 +14,10 @@ namespace platform::fake {
 
 // "{GUID}:Name" with the GUID in upper case: the key of one variable.
 inline std::string FirmwareVariableKey(std::string_view guid, std::string_view name) {
-    return core::UpperCase(guid) + ":" + std::string(name);
+    std::string key = core::UpperCase(guid);
+    key += ':';
+    key.append(name);
+    return key;
 }
 
 class FakeFirmware : public IFirmware {

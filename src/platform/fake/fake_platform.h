@@ -7,6 +7,7 @@
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_file_versions.h"
 #include "platform/fake/fake_firmware.h"
+#include "platform/fake/fake_machine_info.h"
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
@@ -32,6 +33,7 @@ class FakePlatform {
     FakeAutomation automation;
     FakeFileVersions versions;
     FakeFirmware firmware;
+    FakeMachineInfo machine;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -48,6 +50,7 @@ class FakePlatform {
         p.automation = &automation;
         p.versions = &versions;
         p.firmware = &firmware;
+        p.machine = &machine;
         return p;
     }
 };

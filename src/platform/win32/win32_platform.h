@@ -10,6 +10,7 @@
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_firmware.h"
+#include "platform/win32/win32_machine_info.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
@@ -35,6 +36,7 @@ class Win32Platform {
     Win32IniFiles ini;
     Win32FileVersions versions;
     Win32Firmware firmware;
+    Win32MachineInfo machine;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -52,6 +54,7 @@ class Win32Platform {
         p.wmi = &wmi;
         p.automation = &automation;
         p.firmware = &firmware;
+        p.machine = &machine;
         return p;
     }
 };
