@@ -13,8 +13,8 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 constexpr std::uint16_t kArchitectureIa64 = 6, kArchitectureAmd64 = 9, kArchitectureArm64 = 12;
 
 // "Name=Temperature" lines of a thermal-zone class whose temperature is in tenths of kelvin.
-std::vector<std::string> ThermalLines(platform::IWmi& wmi, std::string_view nameSpace, std::string_view className,
-                                      std::string_view temperature) {
+std::vector<std::string> ThermalLines(platform::IWmi& wmi, std::string_view nameSpace,
+                                      std::string_view className, std::string_view temperature) {
     std::vector<std::string> lines;
     const auto rows = wmi.QueryInstances(nameSpace, className);
     if (!rows) {
@@ -29,15 +29,17 @@ std::vector<std::string> ThermalLines(platform::IWmi& wmi, std::string_view name
         }
         char celsius[32];
         std::snprintf(celsius, sizeof celsius, "%.0f", tenthsKelvin / 10.0 - 273.15);
-        lines.push_back(platform::WmiValue(row, "InstanceName").value_or(platform::WmiValue(row, "Name").value_or("")) +
-                        "=" + celsius);
+        lines.push_back(
+            platform::WmiValue(row, "InstanceName").value_or(platform::WmiValue(row, "Name").value_or("")) +
+            "=" + celsius);
     }
     return lines;
 }
 
 }  // namespace
 
-std::string MainboardName(const std::string& manufacturer, const std::string& model, const std::string& version) {
+std::string MainboardName(const std::string& manufacturer, const std::string& model,
+                          const std::string& version) {
     std::string name = core::Trim(manufacturer + " " + model);
     if (!core::SameText(version, "N/A")) {
         name = core::Trim(name + " " + version);
@@ -115,11 +117,13 @@ void TOrdex_Machine::RefreshData(TScanObjects scanObjects) {
 
 void TOrdex_Machine::DetectMachineTypes() {
     const auto* machine = Platform().machine;
-    const std::uint16_t architecture = Platform().os ? Platform().os->NativeSystemInfo().processorArchitecture : 0;
+    const std::uint16_t architecture =
+        Platform().os ? Platform().os->NativeSystemInfo().processorArchitecture : 0;
     const bool emulated = machine && machine->IsWow64Process();
     const bool wideArchitecture = architecture == kArchitectureIa64 || architecture == kArchitectureAmd64 ||
                                   architecture == kArchitectureArm64;
-    processMachine_ = !emulated && wideArchitecture ? platform::kImageMachineAmd64 : platform::kImageMachineI386;
+    processMachine_ =
+        !emulated && wideArchitecture ? platform::kImageMachineAmd64 : platform::kImageMachineI386;
     nativeProcessMachine_ = processMachine_;
     if (machine) {
         if (const auto types = machine->Wow64Process2()) {
@@ -152,7 +156,8 @@ void TOrdex_Machine::ReadClockValues() {
 }
 
 void TOrdex_Machine::ReadShutdownTime() {
-    const auto written = Platform().registry->LastWriteTime(platform::RegRoot::LocalMachine, kWindowsControlKey);
+    const auto written =
+        Platform().registry->LastWriteTime(platform::RegRoot::LocalMachine, kWindowsControlKey);
     if (!written) {
         return;
     }
@@ -165,11 +170,12 @@ void TOrdex_Machine::ReadThermalZones() {
         return;
     }
     if (adminRights_) {
-        thermalZones_ = ThermalLines(*Platform().wmi, "root\\WMI", "MSAcpi_ThermalZoneTemperature", "CurrentTemperature");
+        thermalZones_ =
+            ThermalLines(*Platform().wmi, "root\\WMI", "MSAcpi_ThermalZoneTemperature", "CurrentTemperature");
     }
-    thermalZoneCounters_ = ThermalLines(*Platform().wmi, "root\\CIMV2",
-                                        "Win32_PerfFormattedData_Counters_ThermalZoneInformation",
-                                        "HighPrecisionTemperature");
+    thermalZoneCounters_ =
+        ThermalLines(*Platform().wmi, "root\\CIMV2",
+                     "Win32_PerfFormattedData_Counters_ThermalZoneInformation", "HighPrecisionTemperature");
 }
 
 std::string TOrdex_Machine::GetMainboardName() const {
@@ -178,7 +184,8 @@ std::string TOrdex_Machine::GetMainboardName() const {
                              smbios_->MainBoardVersion());
     }
     return MainboardName(bios_->GetNameValue("BaseBoardManufacturer").Value,
-                         bios_->GetNameValue("BaseBoardProduct").Value, bios_->GetNameValue("BaseBoardVersion").Value);
+                         bios_->GetNameValue("BaseBoardProduct").Value,
+                         bios_->GetNameValue("BaseBoardVersion").Value);
 }
 
 std::string TOrdex_Machine::GetBIOSName() const {

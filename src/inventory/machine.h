@@ -80,7 +80,8 @@ class TOrdex_Machine : public TOrdex_Component {
 };
 
 // The name rule shared by the mainboard and BIOS texts, on plain values (testable without a machine).
-std::string MainboardName(const std::string& manufacturer, const std::string& model, const std::string& version);
+std::string MainboardName(const std::string& manufacturer, const std::string& model,
+                          const std::string& version);
 std::string BiosName(const std::string& vendor, const std::string& version, const std::string& date);
 
 }  // namespace inventory

@@ -26,8 +26,8 @@ constexpr std::uint32_t AcpiTableId(const char (&signature)[5]) {
 inline constexpr std::uint32_t kProviderRSMB = FirmwareProvider("RSMB");
 inline constexpr std::uint32_t kProviderACPI = FirmwareProvider("ACPI");
 
-inline constexpr std::uint32_t kErrorInvalidFunction = 1;     // ERROR_INVALID_FUNCTION: not a UEFI system
-inline constexpr std::uint32_t kErrorEnvVarNotFound = 203;    // ERROR_ENVVAR_NOT_FOUND
+inline constexpr std::uint32_t kErrorInvalidFunction = 1;      // ERROR_INVALID_FUNCTION: not a UEFI system
+inline constexpr std::uint32_t kErrorEnvVarNotFound = 203;     // ERROR_ENVVAR_NOT_FOUND
 inline constexpr std::uint32_t kErrorPrivilegeNotHeld = 1314;  // ERROR_PRIVILEGE_NOT_HELD
 
 // Outcome of one firmware-variable read: the bytes read (empty when the call failed) and the call's
@@ -44,7 +44,8 @@ class IFirmware {
     virtual std::optional<std::vector<std::uint8_t>> GetSystemFirmwareTable(std::uint32_t provider,
                                                                             std::uint32_t tableId) const = 0;
     // Identifiers of the provider's tables; nullopt when the call is unavailable.
-    virtual std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(std::uint32_t provider) const = 0;
+    virtual std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(
+        std::uint32_t provider) const = 0;
     // At most `size` bytes of the variable `name` in the namespace `guid` ("{...}"); nullopt when the
     // call is unavailable.
     virtual std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,

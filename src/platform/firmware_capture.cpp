@@ -139,13 +139,14 @@ std::map<std::string, FirmwareVariable> ParseFirmwareVariables(std::string_view 
                 continue;
             }
         }
-        variables[VariableKey(line.substr(0, colon), line.substr(colon + 1, eq - colon - 1))] = std::move(variable);
+        variables[VariableKey(line.substr(0, colon), line.substr(colon + 1, eq - colon - 1))] =
+            std::move(variable);
     }
     return variables;
 }
 
-std::optional<std::vector<std::uint8_t>> RecordingFirmware::GetSystemFirmwareTable(std::uint32_t provider,
-                                                                                   std::uint32_t tableId) const {
+std::optional<std::vector<std::uint8_t>> RecordingFirmware::GetSystemFirmwareTable(
+    std::uint32_t provider, std::uint32_t tableId) const {
     auto table = inner_.GetSystemFirmwareTable(provider, tableId);
     if (table && !table->empty()) {
         tables[{provider, tableId}] = *table;
@@ -153,7 +154,8 @@ std::optional<std::vector<std::uint8_t>> RecordingFirmware::GetSystemFirmwareTab
     return table;
 }
 
-std::optional<std::vector<std::uint32_t>> RecordingFirmware::EnumSystemFirmwareTables(std::uint32_t provider) const {
+std::optional<std::vector<std::uint32_t>> RecordingFirmware::EnumSystemFirmwareTables(
+    std::uint32_t provider) const {
     return inner_.EnumSystemFirmwareTables(provider);
 }
 
@@ -172,7 +174,8 @@ bool RecordingFirmware::WriteTo(const std::filesystem::path& dir) const {
     bool ok = true;
     for (const auto& [key, bytes] : tables) {
         const auto path = root / FirmwareProviderName(key.first) / (FirmwareTableStem(key.second) + ".bin");
-        ok = WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) && ok;
+        ok = WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) &&
+             ok;
     }
     if (!variables.empty()) {
         ok = WriteBytes(root / "variables.txt", FormatFirmwareVariables(variables)) && ok;

@@ -1,7 +1,8 @@
 #pragma once
 // The captured-machine form of the firmware (layout in tests/machines/README.md):
 //   firmware/<PROVIDER>/<TABLE>.bin   each table read, byte for byte as the system returned it
-//                                     ('RSMB' block: firmware/RSMB/00000000.bin; ACPI: firmware/ACPI/MSDM.bin)
+//                                     ('RSMB' block: firmware/RSMB/00000000.bin; ACPI:
+//                                     firmware/ACPI/MSDM.bin)
 //   firmware/variables.txt            UEFI variable reads, "{GUID}:Name=hex bytes" or "{GUID}:Name=!error"
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,8 @@ class RecordingFirmware : public IFirmware {
     std::optional<std::vector<std::uint8_t>> GetSystemFirmwareTable(std::uint32_t provider,
                                                                     std::uint32_t tableId) const override;
     std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(std::uint32_t provider) const override;
-    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name, std::string_view guid,
+    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,
+                                                                   std::string_view guid,
                                                                    std::size_t size) const override;
 
     // Writes firmware/ under `dir`; false when a file could not be written.

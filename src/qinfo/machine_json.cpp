@@ -11,7 +11,8 @@ namespace {
 
 using namespace inventory;
 
-constexpr std::array<const char*, 3> kSecureBootNames = {"uefisbNotPresent", "uefisbDisabled", "uefisbEnabled"};
+constexpr std::array<const char*, 3> kSecureBootNames = {"uefisbNotPresent", "uefisbDisabled",
+                                                         "uefisbEnabled"};
 
 void Date(core::JsonWriter& json, std::string_view key, core::DateTime value) {
     json.String(key, value == 0 ? std::string() : core::FormatIsoDateTime(value));

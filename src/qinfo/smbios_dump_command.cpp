@@ -25,7 +25,8 @@ std::optional<inventory::TSMBIOSHeader> ParseVersion(const std::string& text) {
     inventory::TSMBIOSHeader header;
     std::uint8_t* fields[] = {&header.MajorVersion, &header.MinorVersion, &header.DmiRevision};
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].empty() || parts[i].size() > 3 || parts[i].find_first_not_of("0123456789") != std::string::npos) {
+        if (parts[i].empty() || parts[i].size() > 3 ||
+            parts[i].find_first_not_of("0123456789") != std::string::npos) {
             return std::nullopt;
         }
         const int value = std::stoi(parts[i]);
@@ -45,7 +46,8 @@ int RunSmbiosFromDump(const std::string& file, const std::optional<std::string>&
     if (version) {
         const auto parsed = ParseVersion(*version);
         if (!parsed) {
-            std::fprintf(stderr, "qinfo: --smbios-version wants major.minor[.revision], not %s\n", version->c_str());
+            std::fprintf(stderr, "qinfo: --smbios-version wants major.minor[.revision], not %s\n",
+                         version->c_str());
             return 2;
         }
         bareVersion = *parsed;
@@ -55,7 +57,8 @@ int RunSmbiosFromDump(const std::string& file, const std::optional<std::string>&
         std::fprintf(stderr, "qinfo: cannot read %s\n", file.c_str());
         return 1;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     auto dump = inventory::ReadSmbiosDump(bytes, bareVersion);
 
     // The collector needs a platform for its identity values; an empty in-memory one answers them.

@@ -11,25 +11,48 @@ namespace {
 using namespace inventory;
 
 constexpr std::array<std::string_view, kChassisCount> kChassisNames = {
-    "smchOther",      "smchUnknown",     "smchDesktop",      "smchLowProfileDesktop", "smchPizzaBox",
-    "smchMiniTower",  "smchTower",       "smchPortable",     "smchLapTop",            "smchNotebook",
-    "smchHandHeld",   "smchDockingStation", "smchAllInOne",  "smchSubNotebook",       "smchSpaceSaving",
-    "smchLunchBox",   "smchMainServer",  "smchExpansion",    "smchSubChassis",        "smchBusExpansion",
-    "smchPeripheral", "smchRAID",        "smchRackMount",    "smchSealedCasePC",      "smchMultiSystem",
-    "smchCompactPCI", "smchAdvTCA",      "smchBlade",        "smchBladeEnc"};
+    "smchOther",       "smchUnknown",     "smchDesktop",     "smchLowProfileDesktop",
+    "smchPizzaBox",    "smchMiniTower",   "smchTower",       "smchPortable",
+    "smchLapTop",      "smchNotebook",    "smchHandHeld",    "smchDockingStation",
+    "smchAllInOne",    "smchSubNotebook", "smchSpaceSaving", "smchLunchBox",
+    "smchMainServer",  "smchExpansion",   "smchSubChassis",  "smchBusExpansion",
+    "smchPeripheral",  "smchRAID",        "smchRackMount",   "smchSealedCasePC",
+    "smchMultiSystem", "smchCompactPCI",  "smchAdvTCA",      "smchBlade",
+    "smchBladeEnc"};
 constexpr std::array<std::string_view, kMemoryFormFactorCount> kFormFactorNames = {
-    "smffOther", "smffUnknown", "smffSIMM",   "smffSIP",    "smffChip",   "smffDIP",   "smffZIP",
-    "smffPropCard", "smffDIMM", "smffTSOP",   "smffRowChip", "smffRIMM",  "smffSODIMM", "smffSRIMM",
-    "smffFBDIMM", "smffDie",    "smffCAMM",   "smffCUDIMM", "smffCSODIMM"};
-constexpr std::array<std::string_view, 30> kBiosCharNames = {
-    "smbcISA",         "smbcMCA",          "smbcEISA",         "smbcPCI",
-    "smbcPCMCIA",      "smbcPNP",          "smbcAPM",          "smbcFlashBIOS",
-    "smbcBIOSShadow",  "smbcVLVESA",       "smbcESCD",         "smbcBootFromCD",
-    "smbcSelectableBoot", "smbcBIOSROMSocketed", "smbcBootFromPCCard", "smbcEDD",
-    "smbcNECPC98",     "smbcACPI",         "smbcUSBLegacy",    "smbcAGP",
-    "smbcI2OBoot",     "smbcLS120Boot",    "smbcATAPIZIPDriveBoot", "smbcIEE1394Boot",
-    "smbcSmartBattery", "smbcBIOSBootSpec", "smbcFKINSBoot",   "smbcTCD",
-    "smbcUEFISpec",    "smbcVM"};
+    "smffOther",    "smffUnknown", "smffSIMM", "smffSIP",     "smffChip",   "smffDIP",    "smffZIP",
+    "smffPropCard", "smffDIMM",    "smffTSOP", "smffRowChip", "smffRIMM",   "smffSODIMM", "smffSRIMM",
+    "smffFBDIMM",   "smffDie",     "smffCAMM", "smffCUDIMM",  "smffCSODIMM"};
+constexpr std::array<std::string_view, 30> kBiosCharNames = {"smbcISA",
+                                                             "smbcMCA",
+                                                             "smbcEISA",
+                                                             "smbcPCI",
+                                                             "smbcPCMCIA",
+                                                             "smbcPNP",
+                                                             "smbcAPM",
+                                                             "smbcFlashBIOS",
+                                                             "smbcBIOSShadow",
+                                                             "smbcVLVESA",
+                                                             "smbcESCD",
+                                                             "smbcBootFromCD",
+                                                             "smbcSelectableBoot",
+                                                             "smbcBIOSROMSocketed",
+                                                             "smbcBootFromPCCard",
+                                                             "smbcEDD",
+                                                             "smbcNECPC98",
+                                                             "smbcACPI",
+                                                             "smbcUSBLegacy",
+                                                             "smbcAGP",
+                                                             "smbcI2OBoot",
+                                                             "smbcLS120Boot",
+                                                             "smbcATAPIZIPDriveBoot",
+                                                             "smbcIEE1394Boot",
+                                                             "smbcSmartBattery",
+                                                             "smbcBIOSBootSpec",
+                                                             "smbcFKINSBoot",
+                                                             "smbcTCD",
+                                                             "smbcUEFISpec",
+                                                             "smbcVM"};
 
 template <std::size_t N>
 std::string_view NameOf(const std::array<std::string_view, N>& names, unsigned index) {
@@ -293,10 +316,10 @@ void WriteLists(core::JsonWriter& json, const TSMBIOSValues& v) {
         json.Number("FunctionNumber", N(d.FunctionNumber));
         json.Bool("Status", d.Status);
     });
-    for (const auto& [key, probes] : {std::pair<std::string_view, const std::vector<TSMBIOS_Probe>*>{
-                                          "VoltageProbes", &v.VoltageProbes},
-                                      {"TemperatureProbes", &v.TemperatureProbes},
-                                      {"CurrentProbes", &v.CurrentProbes}}) {
+    for (const auto& [key, probes] :
+         {std::pair<std::string_view, const std::vector<TSMBIOS_Probe>*>{"VoltageProbes", &v.VoltageProbes},
+          {"TemperatureProbes", &v.TemperatureProbes},
+          {"CurrentProbes", &v.CurrentProbes}}) {
         json.BeginArray(key);
         for (const auto& p : *probes) {
             WriteProbe(json, p);

@@ -51,10 +51,12 @@ TBIOSValue TOrdex_BIOS::GetNameValue(std::string_view name) const {
 void TOrdex_BIOS::RefreshData(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
     const auto& reg = *Platform().registry;
-    if (const auto lines = platform::ReadMultiString(reg, RegRoot::LocalMachine, kSystemKey, "SystemBiosVersion")) {
+    if (const auto lines =
+            platform::ReadMultiString(reg, RegRoot::LocalMachine, kSystemKey, "SystemBiosVersion")) {
         copyright_ = core::Join(*lines, " ");
     } else {
-        copyright_ = platform::ReadString(reg, RegRoot::LocalMachine, kSystemKey, "SystemBiosVersion").value_or("");
+        copyright_ =
+            platform::ReadString(reg, RegRoot::LocalMachine, kSystemKey, "SystemBiosVersion").value_or("");
     }
     nameString_ = platform::ReadString(reg, RegRoot::LocalMachine, kSystemKey, "Identifier").value_or("");
     date_ = platform::ReadString(reg, RegRoot::LocalMachine, kSystemKey, "SystemBiosDate").value_or("");
@@ -76,11 +78,13 @@ void TOrdex_BIOS::ReadValueList() {
         switch (value->type) {
             case platform::RegType::String:
             case platform::RegType::ExpandString:
-                values_.push_back(name + "=" +
-                                  platform::ReadString(reg, RegRoot::LocalMachine, kBiosKey, name).value_or(""));
+                values_.push_back(
+                    name + "=" +
+                    platform::ReadString(reg, RegRoot::LocalMachine, kBiosKey, name).value_or(""));
                 break;
             case platform::RegType::Dword: {
-                const auto number = platform::ReadDword(reg, RegRoot::LocalMachine, kBiosKey, name).value_or(0);
+                const auto number =
+                    platform::ReadDword(reg, RegRoot::LocalMachine, kBiosKey, name).value_or(0);
                 values_.push_back(name + "=" + std::to_string(static_cast<std::int32_t>(number)));
                 break;
             }

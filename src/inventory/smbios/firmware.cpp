@@ -10,7 +10,8 @@ std::uint32_t Dword(std::span<const std::uint8_t> bytes, std::size_t at) {
         return 0;
     }
     return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+           (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 constexpr std::size_t kAcpiHeaderSize = 36;
@@ -88,7 +89,8 @@ bool TFirmware::GetSystemFirmwareTables(const platform::IFirmware* firmware, std
     return !list.empty();
 }
 
-bool TFirmware::SMBIOS(const platform::IFirmware* firmware, TSMBIOSHeader& header, std::vector<std::uint8_t>& data) {
+bool TFirmware::SMBIOS(const platform::IFirmware* firmware, TSMBIOSHeader& header,
+                       std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> block;
     if (!DumpSystemFirmwareTable(firmware, platform::kProviderRSMB, 0, block)) {
         return false;

@@ -44,7 +44,8 @@ struct TFirmware {
     // Each table identifier as four characters (its bytes in memory order).
     static bool GetSystemFirmwareTables(const platform::IFirmware* firmware, std::uint32_t signature,
                                         std::vector<std::string>& list);
-    static bool SMBIOS(const platform::IFirmware* firmware, TSMBIOSHeader& header, std::vector<std::uint8_t>& data);
+    static bool SMBIOS(const platform::IFirmware* firmware, TSMBIOSHeader& header,
+                       std::vector<std::uint8_t>& data);
     // "major.minor.revision" of the SMBIOS block; empty without one.
     static std::string SMBIOSVersion(const platform::IFirmware* firmware);
     static bool IsUEFI(const platform::IFirmware* firmware);

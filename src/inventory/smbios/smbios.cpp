@@ -275,10 +275,9 @@ void TOrdex_SMBIOS::DecodeHardwareSecurity() {
     }
     const StructureView s(reader_, reader_.Tables()[static_cast<std::size_t>(i)]);
     const std::uint8_t settings = s.Byte(0x04);
-    values_.HardwareSecurity = {static_cast<std::uint8_t>((settings >> 6) & 3),
-                                static_cast<std::uint8_t>((settings >> 4) & 3),
-                                static_cast<std::uint8_t>((settings >> 2) & 3),
-                                static_cast<std::uint8_t>(settings & 3)};
+    values_.HardwareSecurity = {
+        static_cast<std::uint8_t>((settings >> 6) & 3), static_cast<std::uint8_t>((settings >> 4) & 3),
+        static_cast<std::uint8_t>((settings >> 2) & 3), static_cast<std::uint8_t>(settings & 3)};
 }
 
 void TOrdex_SMBIOS::DecodePowerSupply() {

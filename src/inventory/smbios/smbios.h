@@ -145,8 +145,12 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     const std::string& MainBoardLocationInChassis() const { return values_.MainBoardLocationInChassis; }
     std::uint16_t MainBoardChassisHandle() const { return values_.MainBoardChassisHandle; }
     std::uint8_t MainBoardType() const { return values_.MainBoardType; }
-    std::uint8_t MainBoardNumberOfContainedObjectHandles() const { return values_.MainBoardNumberOfContainedObjectHandles; }
-    const std::vector<std::uint16_t>& MainBoardContainedObjectHandles() const { return values_.MainBoardContainedObjectHandles; }
+    std::uint8_t MainBoardNumberOfContainedObjectHandles() const {
+        return values_.MainBoardNumberOfContainedObjectHandles;
+    }
+    const std::vector<std::uint16_t>& MainBoardContainedObjectHandles() const {
+        return values_.MainBoardContainedObjectHandles;
+    }
     TSMBIOS_Chassis ChassisModel() const { return values_.ChassisModel; }
     const std::string& ChassisManufacturer() const { return values_.ChassisManufacturer; }
     const std::string& ChassisVersion() const { return values_.ChassisVersion; }
@@ -160,7 +164,9 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     std::uint8_t ChassisHeight() const { return values_.ChassisHeight; }
     std::uint8_t ChassisNumberOfPowerCords() const { return values_.ChassisNumberOfPowerCords; }
     std::uint8_t ChassisContainedElementCount() const { return values_.ChassisContainedElementCount; }
-    const std::vector<std::vector<std::uint8_t>>& ChassisContainedElements() const { return values_.ChassisContainedElements; }
+    const std::vector<std::vector<std::uint8_t>>& ChassisContainedElements() const {
+        return values_.ChassisContainedElements;
+    }
     const std::string& ChassisSKUNumber() const { return values_.ChassisSKUNumber; }
     std::uint8_t ChassisRackType() const { return values_.ChassisRackType; }
     std::uint8_t ChassisRackHeight() const { return values_.ChassisRackHeight; }
@@ -171,7 +177,9 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     std::uint8_t MemCtrlSupportedVoltages() const { return values_.MemCtrlSupportedVoltages; }
     std::uint16_t MemCtrlMaxSize() const { return values_.MemCtrlMaxSize; }
     std::uint8_t MemCtrlSlotCount() const { return values_.MemCtrlSlotCount; }
-    std::uint8_t MemCtrlEnabledErrorCorrectingCapabilities() const { return values_.MemCtrlEnabledErrorCorrectingCapabilities; }
+    std::uint8_t MemCtrlEnabledErrorCorrectingCapabilities() const {
+        return values_.MemCtrlEnabledErrorCorrectingCapabilities;
+    }
     TSMBIOS_PMALocation PMALocation() const { return values_.PMALocation; }
     TSMBIOS_PMAUse PMAUse() const { return values_.PMAUse; }
     TSMBIOS_PMAErrorCorrectionType PMAErrorCorrectionType() const { return values_.PMAErrorCorrectionType; }
@@ -182,19 +190,37 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     const std::string& SystemPowerSupplyDeviceName() const { return values_.SystemPowerSupplyDeviceName; }
     const std::string& SystemPowerSupplyManufacturer() const { return values_.SystemPowerSupplyManufacturer; }
     const std::string& SystemPowerSupplySerialNumber() const { return values_.SystemPowerSupplySerialNumber; }
-    const std::string& SystemPowerSupplyAssetTagNumber() const { return values_.SystemPowerSupplyAssetTagNumber; }
-    const std::string& SystemPowerSupplyModelPartNumber() const { return values_.SystemPowerSupplyModelPartNumber; }
-    const std::string& SystemPowerSupplyRevisionLevel() const { return values_.SystemPowerSupplyRevisionLevel; }
-    std::uint16_t SystemPowerSupplyMaxPowerCapacity() const { return values_.SystemPowerSupplyMaxPowerCapacity; }
-    std::uint16_t SystemPowerSupplyCharacteristics() const { return values_.SystemPowerSupplyCharacteristics; }
-    std::uint16_t SystemPowerSupplyInputVoltageProbeHandle() const { return values_.SystemPowerSupplyInputVoltageProbeHandle; }
-    std::uint16_t SystemPowerSupplyCoolingDeviceHandle() const { return values_.SystemPowerSupplyCoolingDeviceHandle; }
-    std::uint16_t SystemPowerSupplyInputCurrentProbeHandle() const { return values_.SystemPowerSupplyInputCurrentProbeHandle; }
+    const std::string& SystemPowerSupplyAssetTagNumber() const {
+        return values_.SystemPowerSupplyAssetTagNumber;
+    }
+    const std::string& SystemPowerSupplyModelPartNumber() const {
+        return values_.SystemPowerSupplyModelPartNumber;
+    }
+    const std::string& SystemPowerSupplyRevisionLevel() const {
+        return values_.SystemPowerSupplyRevisionLevel;
+    }
+    std::uint16_t SystemPowerSupplyMaxPowerCapacity() const {
+        return values_.SystemPowerSupplyMaxPowerCapacity;
+    }
+    std::uint16_t SystemPowerSupplyCharacteristics() const {
+        return values_.SystemPowerSupplyCharacteristics;
+    }
+    std::uint16_t SystemPowerSupplyInputVoltageProbeHandle() const {
+        return values_.SystemPowerSupplyInputVoltageProbeHandle;
+    }
+    std::uint16_t SystemPowerSupplyCoolingDeviceHandle() const {
+        return values_.SystemPowerSupplyCoolingDeviceHandle;
+    }
+    std::uint16_t SystemPowerSupplyInputCurrentProbeHandle() const {
+        return values_.SystemPowerSupplyInputCurrentProbeHandle;
+    }
     std::uint8_t BIOSInstallableLangCount() const { return values_.BIOSInstallableLangCount; }
     std::uint8_t BIOSCurrentLangIndex() const { return values_.BIOSCurrentLangIndex; }
     const TSMBIOS_HardwareSecurity& HardwareSecurity() const { return values_.HardwareSecurity; }
     const std::vector<std::string>& OEMStrings() const { return values_.OEMStrings; }
-    const std::vector<std::string>& SystemConfigurationOptions() const { return values_.SystemConfigurationOptions; }
+    const std::vector<std::string>& SystemConfigurationOptions() const {
+        return values_.SystemConfigurationOptions;
+    }
     const std::vector<std::string>& BIOSLanguages() const { return values_.BIOSLanguages; }
     const std::string& HPProLiantSystemRackLocator() const { return values_.HPProLiantSystemRackLocator; }
     const std::string& WindowsProductKey() const { return values_.WindowsProductKey; }
@@ -202,9 +228,13 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     std::size_t ProcessorCount() const { return values_.Processors.size(); }
     TSMBIOS_Processor GetProc(std::size_t index) const { return ItemOr(values_.Processors, index); }
     std::size_t MemoryModuleCount() const { return values_.MemoryModules.size(); }
-    TSMBIOS_MemoryModule GetMemoryModule(std::size_t index) const { return ItemOr(values_.MemoryModules, index); }
+    TSMBIOS_MemoryModule GetMemoryModule(std::size_t index) const {
+        return ItemOr(values_.MemoryModules, index);
+    }
     std::size_t MemoryDeviceCount() const { return values_.MemoryDevices.size(); }
-    TSMBIOS_MemoryDevice GetMemoryDevice(std::size_t index) const { return ItemOr(values_.MemoryDevices, index); }
+    TSMBIOS_MemoryDevice GetMemoryDevice(std::size_t index) const {
+        return ItemOr(values_.MemoryDevices, index);
+    }
     std::size_t PortCount() const { return values_.Ports.size(); }
     TSMBIOS_Port GetPort(std::size_t index) const { return ItemOr(values_.Ports, index); }
     std::size_t SystemSlotCount() const { return values_.Slots.size(); }
@@ -214,19 +244,31 @@ class TOrdex_SMBIOS : public TOrdex_Component {
     std::size_t OnBoardDeviceCount() const { return values_.OnBoardDevices.size(); }
     TSMBIOS_OnBoardDevice GetOBD(std::size_t index) const { return ItemOr(values_.OnBoardDevices, index); }
     std::size_t OnBoardDeviceExCount() const { return values_.OnBoardDevicesEx.size(); }
-    TSMBIOS_OnBoardDeviceEx GetOBDX(std::size_t index) const { return ItemOr(values_.OnBoardDevicesEx, index); }
+    TSMBIOS_OnBoardDeviceEx GetOBDX(std::size_t index) const {
+        return ItemOr(values_.OnBoardDevicesEx, index);
+    }
     std::size_t TemperatureProbeCount() const { return values_.TemperatureProbes.size(); }
-    TSMBIOS_TemperatureProbe GetTempProbe(std::size_t index) const { return ItemOr(values_.TemperatureProbes, index); }
+    TSMBIOS_TemperatureProbe GetTempProbe(std::size_t index) const {
+        return ItemOr(values_.TemperatureProbes, index);
+    }
     std::size_t VoltageProbeCount() const { return values_.VoltageProbes.size(); }
-    TSMBIOS_VoltageProbe GetVoltProbe(std::size_t index) const { return ItemOr(values_.VoltageProbes, index); }
+    TSMBIOS_VoltageProbe GetVoltProbe(std::size_t index) const {
+        return ItemOr(values_.VoltageProbes, index);
+    }
     std::size_t CoolingDeviceCount() const { return values_.CoolingDevices.size(); }
-    TSMBIOS_CoolingDevice GetCoolDev(std::size_t index) const { return ItemOr(values_.CoolingDevices, index); }
+    TSMBIOS_CoolingDevice GetCoolDev(std::size_t index) const {
+        return ItemOr(values_.CoolingDevices, index);
+    }
     std::size_t CurrentProbeCount() const { return values_.CurrentProbes.size(); }
-    TSMBIOS_CurrentProbe GetCurrProbe(std::size_t index) const { return ItemOr(values_.CurrentProbes, index); }
+    TSMBIOS_CurrentProbe GetCurrProbe(std::size_t index) const {
+        return ItemOr(values_.CurrentProbes, index);
+    }
     std::size_t BatteryCount() const { return values_.Batteries.size(); }
     TSMBIOS_Battery GetBat(std::size_t index) const { return ItemOr(values_.Batteries, index); }
     std::size_t ManagementDeviceCount() const { return values_.ManagementDevices.size(); }
-    TSMBIOS_ManagementDevice GetMgmtDev(std::size_t index) const { return ItemOr(values_.ManagementDevices, index); }
+    TSMBIOS_ManagementDevice GetMgmtDev(std::size_t index) const {
+        return ItemOr(values_.ManagementDevices, index);
+    }
     std::size_t TPMDeviceCount() const { return values_.TPMDevices.size(); }
     TSMBIOS_TPMDevice GetTPMD(std::size_t index) const { return ItemOr(values_.TPMDevices, index); }
     std::size_t HP209Count() const { return values_.HP209.size(); }

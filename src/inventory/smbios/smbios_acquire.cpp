@@ -35,11 +35,13 @@ std::vector<std::uint8_t> ParseByteList(std::string_view text) {
     return bytes;
 }
 
-bool LoadFromAPI(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table) {
+bool LoadFromAPI(const platform::Platform& platform, TSMBIOSHeader& header,
+                 std::vector<std::uint8_t>& table) {
     return TFirmware::SMBIOS(platform.firmware, header, table) && !table.empty();
 }
 
-bool LoadFromWMI(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table) {
+bool LoadFromWMI(const platform::Platform& platform, TSMBIOSHeader& header,
+                 std::vector<std::uint8_t>& table) {
     if (!platform.wmi) {
         return false;
     }
@@ -63,12 +65,13 @@ bool LoadFromWMI(const platform::Platform& platform, TSMBIOSHeader& header, std:
     return true;
 }
 
-bool LoadFromRegistry(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table) {
+bool LoadFromRegistry(const platform::Platform& platform, TSMBIOSHeader& header,
+                      std::vector<std::uint8_t>& table) {
     if (!platform.registry) {
         return false;
     }
-    const auto block =
-        platform::ReadBinary(*platform.registry, platform::RegRoot::LocalMachine, kSmbiosDataKey, "SMBiosData");
+    const auto block = platform::ReadBinary(*platform.registry, platform::RegRoot::LocalMachine,
+                                            kSmbiosDataKey, "SMBiosData");
     if (!block) {
         return false;
     }
@@ -81,7 +84,8 @@ bool LoadFromRegistry(const platform::Platform& platform, TSMBIOSHeader& header,
     return true;
 }
 
-bool AcquireSmbiosTable(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table) {
+bool AcquireSmbiosTable(const platform::Platform& platform, TSMBIOSHeader& header,
+                        std::vector<std::uint8_t>& table) {
     return LoadFromAPI(platform, header, table) || LoadFromWMI(platform, header, table) ||
            LoadFromRegistry(platform, header, table);
 }

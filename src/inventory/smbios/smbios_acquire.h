@@ -12,10 +12,12 @@ namespace inventory {
 
 bool LoadFromAPI(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table);
 bool LoadFromWMI(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table);
-bool LoadFromRegistry(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table);
+bool LoadFromRegistry(const platform::Platform& platform, TSMBIOSHeader& header,
+                      std::vector<std::uint8_t>& table);
 
 // The first source that yields a table.
-bool AcquireSmbiosTable(const platform::Platform& platform, TSMBIOSHeader& header, std::vector<std::uint8_t>& table);
+bool AcquireSmbiosTable(const platform::Platform& platform, TSMBIOSHeader& header,
+                        std::vector<std::uint8_t>& table);
 
 // WMI hands the table's byte array over as its numbers separated by commas.
 std::vector<std::uint8_t> ParseByteList(std::string_view text);

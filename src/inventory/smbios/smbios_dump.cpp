@@ -10,13 +10,15 @@ namespace inventory {
 namespace {
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view anchor) {
-    return bytes.size() >= anchor.size() && std::equal(anchor.begin(), anchor.end(), bytes.begin(),
-                                                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    return bytes.size() >= anchor.size() &&
+           std::equal(anchor.begin(), anchor.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // The table `length` bytes from `address`, cut to the bytes present; a table address outside the
 // file means the table follows the 32-byte entry-point area.
-std::vector<std::uint8_t> TableAt(std::span<const std::uint8_t> file, std::uint64_t address, std::uint64_t length) {
+std::vector<std::uint8_t> TableAt(std::span<const std::uint8_t> file, std::uint64_t address,
+                                  std::uint64_t length) {
     constexpr std::uint64_t kDumpTableOffset = 0x20;
     if (address >= file.size()) {
         address = kDumpTableOffset;

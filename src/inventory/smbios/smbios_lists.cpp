@@ -236,8 +236,8 @@ void TOrdex_SMBIOS::DecodeLists() {
                 // Two bytes per device: type with the enabled flag in bit 7, and the name's string number.
                 for (std::size_t at = 0x04; s.Has(at, 2); at += 2) {
                     const std::uint8_t typ = s.Byte(at);
-                    v.OnBoardDevices.push_back({s.String(at + 1), static_cast<std::uint8_t>(typ & 0x7F),
-                                                (typ & 0x80) != 0});
+                    v.OnBoardDevices.push_back(
+                        {s.String(at + 1), static_cast<std::uint8_t>(typ & 0x7F), (typ & 0x80) != 0});
                 }
                 break;
             case 22:

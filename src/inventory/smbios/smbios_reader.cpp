@@ -21,7 +21,8 @@ std::size_t EndOfStringSet(std::span<const std::uint8_t> data, std::size_t strin
 }
 
 // `width` bytes at `address`, little-endian; 0 when they do not all lie inside the data.
-std::uint64_t ReadLittleEndian(const std::vector<std::uint8_t>& data, std::size_t address, std::size_t width) {
+std::uint64_t ReadLittleEndian(const std::vector<std::uint8_t>& data, std::size_t address,
+                               std::size_t width) {
     if (address > data.size() || data.size() - address < width) {
         return 0;
     }

@@ -45,7 +45,8 @@ class TSMBIOS {
     std::size_t Size() const { return data_.size(); }
     // The table version is at least major.minor.
     bool VersionAtLeast(unsigned major, unsigned minor) const {
-        return header_.MajorVersion > major || (header_.MajorVersion == major && header_.MinorVersion >= minor);
+        return header_.MajorVersion > major ||
+               (header_.MajorVersion == major && header_.MinorVersion >= minor);
     }
 
     std::size_t TableCount() const { return index_.size(); }

@@ -73,7 +73,8 @@ struct TSMBIOS_MemoryDevice {
                   SubsystemControllerProductID = 0;
     std::uint64_t NonVolatileSize = 0, VolatileSize = 0, CacheSize = 0, LogicalSize = 0;
     std::uint32_t ExtendedSpeed = 0, ExtendedConfiguredMemorySpeed = 0;
-    std::uint16_t PMIC0ManufacturerID = 0, PMIC0RevisionNumber = 0, RCDManufacturerID = 0, RCDRevisionNumber = 0;
+    std::uint16_t PMIC0ManufacturerID = 0, PMIC0RevisionNumber = 0, RCDManufacturerID = 0,
+                  RCDRevisionNumber = 0;
 };
 
 struct TSMBIOS_Battery {

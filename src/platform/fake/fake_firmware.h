@@ -39,7 +39,8 @@ class FakeFirmware : public IFirmware {
         return it == tables.end() ? std::vector<std::uint8_t>{} : it->second;
     }
 
-    std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(std::uint32_t provider) const override {
+    std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(
+        std::uint32_t provider) const override {
         if (!tablesAvailable) {
             return std::nullopt;
         }
@@ -52,7 +53,8 @@ class FakeFirmware : public IFirmware {
         return ids;
     }
 
-    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name, std::string_view guid,
+    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,
+                                                                   std::string_view guid,
                                                                    std::size_t size) const override {
         const auto it = variables.find(FirmwareVariableKey(guid, name));
         if (it == variables.end()) {

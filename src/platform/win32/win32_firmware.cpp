@@ -33,7 +33,8 @@ std::optional<std::vector<std::uint8_t>> Win32Firmware::GetSystemFirmwareTable(s
     return table;
 }
 
-std::optional<std::vector<std::uint32_t>> Win32Firmware::EnumSystemFirmwareTables(std::uint32_t provider) const {
+std::optional<std::vector<std::uint32_t>> Win32Firmware::EnumSystemFirmwareTables(
+    std::uint32_t provider) const {
     if (!enumTables_) {
         return std::nullopt;
     }
@@ -56,9 +57,9 @@ std::optional<FirmwareVariable> Win32Firmware::GetFirmwareEnvironmentVariable(st
     FirmwareVariable result;
     std::vector<std::uint8_t> buffer(size);
     ::SetLastError(ERROR_SUCCESS);
-    const unsigned long read = getVariable_(Widen(name).c_str(), Widen(guid).c_str(),
-                                            buffer.empty() ? nullptr : buffer.data(),
-                                            static_cast<unsigned long>(buffer.size()));
+    const unsigned long read =
+        getVariable_(Widen(name).c_str(), Widen(guid).c_str(), buffer.empty() ? nullptr : buffer.data(),
+                     static_cast<unsigned long>(buffer.size()));
     if (read == 0) {
         result.lastError = ::GetLastError();
         if (result.lastError == ERROR_SUCCESS) {

@@ -23,7 +23,8 @@ struct DeviceInfoSetTraits {
 using UniqueDeviceInfoSet = Unique<DeviceInfoSetTraits>;
 
 // Windows 8 and later: DEVPKEY_Device_Class and DEVPKEY_Device_DeviceDesc, {a45c254e-...} 9 and 2.
-constexpr GUID kDevicePropertyGuid = {0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}};
+constexpr GUID kDevicePropertyGuid = {
+    0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}};
 struct DevicePropertyKey {
     GUID fmtid;
     ULONG pid;
@@ -38,7 +39,8 @@ std::string DeviceText(HDEVINFO set, SP_DEVINFO_DATA& device, GetDevicePropertyF
     if (getProperty) {
         const DevicePropertyKey key{kDevicePropertyGuid, pid};
         ULONG type = 0;
-        if (getProperty(set, &device, &key, &type, buffer.data(), static_cast<DWORD>(buffer.size()), &needed, 0)) {
+        if (getProperty(set, &device, &key, &type, buffer.data(), static_cast<DWORD>(buffer.size()), &needed,
+                        0)) {
             return Narrow(reinterpret_cast<const wchar_t*>(buffer.data()));
         }
         return {};
@@ -84,8 +86,8 @@ bool Win32MachineInfo::IsElevatedAdministrator() const {
     }
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;
-    if (!::AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                    &administrators)) {
+    if (!::AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                    0, 0, &administrators)) {
         return false;
     }
     BOOL member = FALSE;

@@ -19,7 +19,8 @@ class MachineTest : public testing::Test {
   protected:
     void SetSecureBootRegistry(std::optional<std::uint32_t> value) {
         if (value) {
-            m_.registry.Set(RegRoot::LocalMachine, kSecureBootKey, "UEFISecureBootEnabled", platform::MakeDword(*value));
+            m_.registry.Set(RegRoot::LocalMachine, kSecureBootKey, "UEFISecureBootEnabled",
+                            platform::MakeDword(*value));
         }
     }
     void SetSecureBootVariable(std::optional<std::uint8_t> byte) {
@@ -79,7 +80,8 @@ TEST_F(MachineTest, SecureBootIsKeptWhenNothingCanBeRead) {
 TEST_F(MachineTest, BiosValueListReadsEveryValueType) {
     m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BIOSVendor", platform::MakeString("Acme"));
     m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BiosMajorRelease", platform::MakeDword(0xFFFFFFFF));
-    m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "Blob", platform::MakeBinary({'H', 0, 'i', 0, 0, 0, 'x', 0}));
+    m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "Blob",
+                    platform::MakeBinary({'H', 0, 'i', 0, 0, 0, 'x', 0}));
     TOrdex_BIOS bios(nullptr, m_.Get());
     bios.RefreshData(kAllScanObjects);
     ASSERT_EQ(bios.Count(), 3u);
@@ -120,7 +122,9 @@ TEST_F(MachineTest, NamesComeFromTheBiosValuesWhenThereAreAny) {
     // The SMBIOS table says one thing, the registry's BIOS values another.
     smbios_test::TableBuilder table;
     m_.firmware.tables[{platform::kProviderRSMB, 0}] = smbios_test::RawBlock(
-        table.Add(0, smbios_test::Fields(0x12, {{0x04, 1}, {0x05, 2}, {0x08, 3}}), {"TableVendor", "T1", "2020"})
+        table
+            .Add(0, smbios_test::Fields(0x12, {{0x04, 1}, {0x05, 2}, {0x08, 3}}),
+                 {"TableVendor", "T1", "2020"})
             .Add(2, smbios_test::Fields(0x08, {{0x04, 1}, {0x05, 2}, {0x06, 3}}), {"TableBoard", "TB", "N/A"})
             .End()
             .Bytes(),
@@ -131,7 +135,8 @@ TEST_F(MachineTest, NamesComeFromTheBiosValuesWhenThereAreAny) {
     EXPECT_EQ(machine.GetMainboardName(), "TableBoard TB");
     EXPECT_EQ(machine.SMBIOS().VersionString(), "3.4.0");
 
-    m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BaseBoardManufacturer", platform::MakeString("RegBoard"));
+    m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BaseBoardManufacturer",
+                    platform::MakeString("RegBoard"));
     m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BaseBoardProduct", platform::MakeString("RB"));
     m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BaseBoardVersion", platform::MakeString("2"));
     m_.registry.Set(RegRoot::LocalMachine, kBiosKey, "BIOSVendor", platform::MakeString("RegVendor"));
@@ -143,7 +148,8 @@ TEST_F(MachineTest, NamesComeFromTheBiosValuesWhenThereAreAny) {
 
 TEST_F(MachineTest, UpTimeRoundsHalfToEven) {
     TOrdex_Machine machine(nullptr, m_.Get());
-    for (const auto& [ms, seconds] : {std::pair<std::uint64_t, std::uint64_t>{1499, 1}, {1500, 2}, {2500, 2}, {0, 0}}) {
+    for (const auto& [ms, seconds] :
+         {std::pair<std::uint64_t, std::uint64_t>{1499, 1}, {1500, 2}, {2500, 2}, {0, 0}}) {
         m_.clock.tick = ms;
         machine.RefreshData(kAllScanObjects);
         EXPECT_EQ(machine.SystemUpTime(), seconds) << ms;
@@ -190,9 +196,12 @@ TEST_F(MachineTest, DomainComputerLocksAndShutdown) {
 TEST_F(MachineTest, TpmFromWmiOnlyForAdministrators) {
     m_.machine.tpmVersion = 2;
     m_.wmi.Add("root\\CIMV2\\Security\\MicrosoftTpm", "Win32_Tpm",
-               {{"SpecVersion", "2.0, 0, 1.38"}, {"IsEnabled_InitialValue", "True"},
-                {"IsActivated_InitialValue", "False"}, {"ManufacturerIdTxt", "INTC"},
-                {"ManufacturerId", "1229870147"}, {"ManufacturerVersion", "600.18.0.0"}});
+               {{"SpecVersion", "2.0, 0, 1.38"},
+                {"IsEnabled_InitialValue", "True"},
+                {"IsActivated_InitialValue", "False"},
+                {"ManufacturerIdTxt", "INTC"},
+                {"ManufacturerId", "1229870147"},
+                {"ManufacturerVersion", "600.18.0.0"}});
     TOrdex_TPM tpm(nullptr, m_.Get());
     tpm.RefreshData(kAllScanObjects);
     EXPECT_EQ(tpm.InterfaceVersion(), "2.0");

@@ -80,7 +80,8 @@ std::string AsDmidecodePrints(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         auto c = static_cast<unsigned char>(utf8[i]);
         if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            c = static_cast<unsigned char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            c = static_cast<unsigned char>(((c & 0x1F) << 6) |
+                                           (static_cast<unsigned char>(utf8[++i]) & 0x3F));
         }
         out += (c < 32 || c == 127) ? '.' : static_cast<char>(c);
     }
@@ -89,7 +90,8 @@ std::string AsDmidecodePrints(const std::string& utf8) {
 
 // A string field: dmidecode names a string number 0 "Not Specified" and a number past the set
 // "<BAD INDEX>"; this program leaves both empty.
-void ExpectSameString(const std::string& ours, const std::optional<std::string>& theirs, const std::string& what) {
+void ExpectSameString(const std::string& ours, const std::optional<std::string>& theirs,
+                      const std::string& what) {
     if (!theirs) {
         return;  // dmidecode does not decode the field (structure too short)
     }
@@ -127,24 +129,84 @@ unsigned ValueOfName(const std::array<const char*, N>& names, const std::string&
     return 0;
 }
 
-constexpr std::array<const char*, 36> kChassisTypeNames = {
-    "Other", "Unknown", "Desktop", "Low Profile Desktop", "Pizza Box", "Mini Tower", "Tower", "Portable",
-    "Laptop", "Notebook", "Hand Held", "Docking Station", "All In One", "Sub Notebook", "Space-saving",
-    "Lunch Box", "Main Server Chassis", "Expansion Chassis", "Sub Chassis", "Bus Expansion Chassis",
-    "Peripheral Chassis", "RAID Chassis", "Rack Mount Chassis", "Sealed-case PC", "Multi-system",
-    "CompactPCI", "AdvancedTCA", "Blade", "Blade Enclosing", "Tablet", "Convertible", "Detachable",
-    "IoT Gateway", "Embedded PC", "Mini PC", "Stick PC"};
+constexpr std::array<const char*, 36> kChassisTypeNames = {"Other",
+                                                           "Unknown",
+                                                           "Desktop",
+                                                           "Low Profile Desktop",
+                                                           "Pizza Box",
+                                                           "Mini Tower",
+                                                           "Tower",
+                                                           "Portable",
+                                                           "Laptop",
+                                                           "Notebook",
+                                                           "Hand Held",
+                                                           "Docking Station",
+                                                           "All In One",
+                                                           "Sub Notebook",
+                                                           "Space-saving",
+                                                           "Lunch Box",
+                                                           "Main Server Chassis",
+                                                           "Expansion Chassis",
+                                                           "Sub Chassis",
+                                                           "Bus Expansion Chassis",
+                                                           "Peripheral Chassis",
+                                                           "RAID Chassis",
+                                                           "Rack Mount Chassis",
+                                                           "Sealed-case PC",
+                                                           "Multi-system",
+                                                           "CompactPCI",
+                                                           "AdvancedTCA",
+                                                           "Blade",
+                                                           "Blade Enclosing",
+                                                           "Tablet",
+                                                           "Convertible",
+                                                           "Detachable",
+                                                           "IoT Gateway",
+                                                           "Embedded PC",
+                                                           "Mini PC",
+                                                           "Stick PC"};
 constexpr std::array<const char*, 16> kFormFactorNames = {
-    "Other", "Unknown", "SIMM", "SIP", "Chip", "DIP", "ZIP", "Proprietary Card", "DIMM", "TSOP",
-    "Row Of Chips", "RIMM", "SODIMM", "SRIMM", "FB-DIMM", "Die"};
-constexpr std::array<const char*, 35> kMemoryTypeNames = {
-    "Other", "Unknown", "DRAM", "EDRAM", "VRAM", "SRAM", "RAM", "ROM", "Flash", "EEPROM", "FEPROM",
-    "EPROM", "CDRAM", "3DRAM", "SDRAM", "SGRAM", "RDRAM", "DDR", "DDR2", "DDR2 FB-DIMM", "Reserved",
-    "Reserved", "Reserved", "DDR3", "FBD2", "DDR4", "LPDDR", "LPDDR2", "LPDDR3", "LPDDR4",
-    "Logical non-volatile device", "HBM", "HBM2", "DDR5", "LPDDR5"};
+    "Other", "Unknown", "SIMM",         "SIP",  "Chip",   "DIP",   "ZIP",     "Proprietary Card",
+    "DIMM",  "TSOP",    "Row Of Chips", "RIMM", "SODIMM", "SRIMM", "FB-DIMM", "Die"};
+constexpr std::array<const char*, 35> kMemoryTypeNames = {"Other",
+                                                          "Unknown",
+                                                          "DRAM",
+                                                          "EDRAM",
+                                                          "VRAM",
+                                                          "SRAM",
+                                                          "RAM",
+                                                          "ROM",
+                                                          "Flash",
+                                                          "EEPROM",
+                                                          "FEPROM",
+                                                          "EPROM",
+                                                          "CDRAM",
+                                                          "3DRAM",
+                                                          "SDRAM",
+                                                          "SGRAM",
+                                                          "RDRAM",
+                                                          "DDR",
+                                                          "DDR2",
+                                                          "DDR2 FB-DIMM",
+                                                          "Reserved",
+                                                          "Reserved",
+                                                          "Reserved",
+                                                          "DDR3",
+                                                          "FBD2",
+                                                          "DDR4",
+                                                          "LPDDR",
+                                                          "LPDDR2",
+                                                          "LPDDR3",
+                                                          "LPDDR4",
+                                                          "Logical non-volatile device",
+                                                          "HBM",
+                                                          "HBM2",
+                                                          "DDR5",
+                                                          "LPDDR5"};
 
-// dmidecode's UUID text (lower case, as dmidecode 3.4 prints it; compared ignoring case) for the 16 table bytes: from SMBIOS 2.6 on the first three fields are
-// little-endian, so their bytes are shown reversed; all FFh is "Not Present", all zero "Not Settable".
+// dmidecode's UUID text (lower case, as dmidecode 3.4 prints it; compared ignoring case) for the 16 table
+// bytes: from SMBIOS 2.6 on the first three fields are little-endian, so their bytes are shown reversed; all
+// FFh is "Not Present", all zero "Not Settable".
 std::string DmidecodeUuid(const std::string& hex, bool littleEndianFields) {
     if (hex == std::string(32, 'f')) {
         return "Not Present";
@@ -154,9 +216,9 @@ std::string DmidecodeUuid(const std::string& hex, bool littleEndianFields) {
     }
     auto byte = [&](int i) { return hex.substr(static_cast<std::size_t>(2 * i), 2); };
     std::string text;
-    const std::array<int, 16> order = littleEndianFields
-                                          ? std::array<int, 16>{3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}
-                                          : std::array<int, 16>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::array<int, 16> order =
+        littleEndianFields ? std::array<int, 16>{3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}
+                           : std::array<int, 16>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) {
             text += '-';
@@ -206,7 +268,8 @@ fs::path DumpFileFor(const Fixture& fixture) {
         dump = smbios_test::DumpWithEntryPoint(smbios_test::ReadFile(dir / (stem + ".smbios_entry_point")),
                                                smbios_test::ReadFile(dir / (stem + ".DMI")));
     }
-    const fs::path path = fs::temp_directory_path() / (std::string("quillon-smbios-") + fixture.name + ".bin");
+    const fs::path path =
+        fs::temp_directory_path() / (std::string("quillon-smbios-") + fixture.name + ".bin");
     smbios_test::WriteFile(path, dump);
     return path;
 }
@@ -264,7 +327,8 @@ void CompareChassis(const TOrdex_SMBIOS& ours, const DmiBlock& chassis) {
     }
 }
 
-void CompareMemoryDevice(const TSMBIOS_MemoryDevice& ours, const DmiBlock& theirs, bool version27, int index) {
+void CompareMemoryDevice(const TSMBIOS_MemoryDevice& ours, const DmiBlock& theirs, bool version27,
+                         int index) {
     const std::string what = "memory device " + std::to_string(index) + ": ";
     if (const auto size = theirs.Get("Size")) {
         if (*size == "No Module Installed") {
@@ -346,7 +410,8 @@ TEST_P(DmidecodeAgreement, DecodesTheFieldsDmidecodeDecodes) {
     const auto devices = BlocksOfType(blocks, 17);
     ASSERT_EQ(ours.MemoryDeviceCount(), devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        CompareMemoryDevice(ours.GetMemoryDevice(i), *devices[i], reader.VersionAtLeast(2, 7), static_cast<int>(i));
+        CompareMemoryDevice(ours.GetMemoryDevice(i), *devices[i], reader.VersionAtLeast(2, 7),
+                            static_cast<int>(i));
     }
 }
 

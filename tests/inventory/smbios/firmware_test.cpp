@@ -46,7 +46,8 @@ TEST(Firmware, SmbiosBlockGivesVersionAndTable) {
 
 TEST(Firmware, ProductKeyIsTheTailOfTheMsdmTable) {
     FakeFirmware fw;
-    fw.tables[{platform::kProviderACPI, platform::AcpiTableId("MSDM")}] = Msdm("ABCDE-FGHIJ-KLMNO-PQRST-UVWXY");
+    fw.tables[{platform::kProviderACPI, platform::AcpiTableId("MSDM")}] =
+        Msdm("ABCDE-FGHIJ-KLMNO-PQRST-UVWXY");
     EXPECT_EQ(TFirmware::WindowsProductKey(&fw), "ABCDE-FGHIJ-KLMNO-PQRST-UVWXY");
     auto broken = Msdm("ABCDE");
     broken[52] = 200;  // key longer than the table

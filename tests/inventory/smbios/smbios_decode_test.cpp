@@ -49,21 +49,22 @@ class MemoryDeviceSize : public SmbiosDecode, public testing::WithParamInterface
 
 TEST_P(MemoryDeviceSize, FollowsTheSizeWordAndItsExtension) {
     const auto& c = GetParam();
-    const auto& s = Decode(TableBuilder().Add(17, MemoryDevice(c.size, c.extended, 0x1A), {"DIMM 0"}), 2, c.minor);
+    const auto& s =
+        Decode(TableBuilder().Add(17, MemoryDevice(c.size, c.extended, 0x1A), {"DIMM 0"}), 2, c.minor);
     ASSERT_EQ(s.MemoryDeviceCount(), 1u);
     EXPECT_EQ(s.GetMemoryDevice(0).Size, c.expectedSize);
     EXPECT_EQ(s.GetMemoryDevice(0).SizeB, c.expectedBytes);
     EXPECT_EQ(s.InstalledMemory(), c.expectedBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, MemoryDeviceSize,
-    testing::Values(SizeCase{"KilobyteBit", 0x8200, 0, 7, 0x8200, 512 * 1024},
-                    SizeCase{"Megabytes", 8192, 0, 7, 8192, 8ull << 30},
-                    SizeCase{"ExtendedIn27", 0x7FFF, 65536, 7, 65536, 64ull << 30},
-                    SizeCase{"NoExtensionBefore27", 0x7FFF, 65536, 6, 0x7FFF, 0x7FFFull << 20},
-                    SizeCase{"EmptySlot", 0, 0, 7, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, MemoryDeviceSize,
+                         testing::Values(SizeCase{"KilobyteBit", 0x8200, 0, 7, 0x8200, 512 * 1024},
+                                         SizeCase{"Megabytes", 8192, 0, 7, 8192, 8ull << 30},
+                                         SizeCase{"ExtendedIn27", 0x7FFF, 65536, 7, 65536, 64ull << 30},
+                                         SizeCase{"NoExtensionBefore27", 0x7FFF, 65536, 6, 0x7FFF,
+                                                  0x7FFFull << 20},
+                                         SizeCase{"EmptySlot", 0, 0, 7, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SmbiosDecode, MemoryTypeIsTheTypeOfTheFirstDeviceWithASize) {
     const auto& s = Decode(TableBuilder()
@@ -88,9 +89,14 @@ TEST_F(SmbiosDecode, MemoryTypeTexts) {
 }
 
 std::vector<std::uint8_t> Bios(std::uint8_t romSize, std::uint16_t extended, std::size_t length = 0x1A) {
-    return Fields(length, {{0x04, 1}, {0x05, 2}, {0x08, 3}, {0x09, romSize},
-                           {0x18 < length ? 0x18 : 0x04, static_cast<std::uint8_t>(0x18 < length ? extended : 1)},
-                           {0x19 < length ? 0x19 : 0x04, static_cast<std::uint8_t>(0x19 < length ? extended >> 8 : 1)}});
+    return Fields(
+        length,
+        {{0x04, 1},
+         {0x05, 2},
+         {0x08, 3},
+         {0x09, romSize},
+         {0x18 < length ? 0x18 : 0x04, static_cast<std::uint8_t>(0x18 < length ? extended : 1)},
+         {0x19 < length ? 0x19 : 0x04, static_cast<std::uint8_t>(0x19 < length ? extended >> 8 : 1)}});
 }
 
 struct BiosSizeCase {
@@ -104,8 +110,9 @@ class BiosSize : public SmbiosDecode, public testing::WithParamInterface<BiosSiz
 
 TEST_P(BiosSize, ComesFromTheSizeByteOrTheExtendedWord) {
     const auto& c = GetParam();
-    EXPECT_EQ(Decode(TableBuilder().Add(0, Bios(c.romSize, c.extended), {"V", "1.0", "01/02/2020"})).BIOSSize(),
-              c.expected);
+    EXPECT_EQ(
+        Decode(TableBuilder().Add(0, Bios(c.romSize, c.extended), {"V", "1.0", "01/02/2020"})).BIOSSize(),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BiosSize,
@@ -176,7 +183,8 @@ TEST_F(SmbiosDecode, SystemUuidIsTheTableBytesInHex) {
 }
 
 TEST_F(SmbiosDecode, StringNumbersZeroOrPastTheSetLeaveTextsEmpty) {
-    const auto& s = Decode(TableBuilder().Add(2, Fields(0x0F, {{0x04, 1}, {0x05, 0}, {0x06, 9}}), {"Board Maker"}));
+    const auto& s =
+        Decode(TableBuilder().Add(2, Fields(0x0F, {{0x04, 1}, {0x05, 0}, {0x06, 9}}), {"Board Maker"}));
     EXPECT_EQ(s.MainBoardManufacturer(), "Board Maker");
     EXPECT_EQ(s.MainBoardModel(), "");
     EXPECT_EQ(s.MainBoardVersion(), "");

@@ -34,7 +34,8 @@ TEST(SmbiosDump, EveryLayoutOfOneTableGivesTheSameTableAndVersion) {
 
 TEST(SmbiosDump, ThirtyTwoBitEntryPointGivesItsVersionAndTableLength) {
     const Bytes table = ReadFile(FixtureDir() / "Lenovo-ThinkPad-T440s.DMI");
-    const Bytes dump = DumpWithEntryPoint(ReadFile(FixtureDir() / "Lenovo-ThinkPad-T440s.smbios_entry_point"), table);
+    const Bytes dump =
+        DumpWithEntryPoint(ReadFile(FixtureDir() / "Lenovo-ThinkPad-T440s.smbios_entry_point"), table);
     const auto read = ReadSmbiosDump(dump, {});
     EXPECT_EQ(read.layout, SmbiosDumpLayout::EntryPoint);
     EXPECT_EQ(read.header.MajorVersion, 2);

@@ -16,8 +16,13 @@ TSMBIOS Load(const std::vector<std::uint8_t>& table, std::uint8_t major = 3, std
 }
 
 TEST(SmbiosWalk, IndexesEachStructureWithItsOrdinalAmongItsType) {
-    const auto table =
-        TableBuilder().Add(17, {1, 2}, {"A"}).Add(4, {}).Add(17, {3, 4}, {"B", "C"}).Add(200, {}).End().Bytes();
+    const auto table = TableBuilder()
+                           .Add(17, {1, 2}, {"A"})
+                           .Add(4, {})
+                           .Add(17, {3, 4}, {"B", "C"})
+                           .Add(200, {})
+                           .End()
+                           .Bytes();
     const auto reader = Load(table);
     ASSERT_EQ(reader.TableCount(), 5u);
     EXPECT_EQ(reader.GetTable(2).Header.Typ, 17);
@@ -60,13 +65,14 @@ const TableBuilder kTwo = TableBuilder().Add(1, {0, 0, 0, 0}, {"Acme"}).Add(2, {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, SmbiosWalkMalformed,
-    testing::Values(MalformedCase{"Empty", {}, 0}, MalformedCase{"ShorterThanAHeader", {1, 8, 0}, 0},
-                    MalformedCase{"EndOfTableFirst", TableBuilder().End().Add(1, {}).Bytes(), 1},
-                    MalformedCase{"LengthBelowFour", TableBuilder(kTwo).Raw({3, 2, 0, 0, 0, 0}).Bytes(), 2},
-                    MalformedCase{"LengthZeroThenGarbage", TableBuilder(kTwo).Raw({9, 0, 1, 1, 7, 7, 7}).Bytes(), 2},
-                    MalformedCase{"FormattedAreaPastTheEnd", TableBuilder(kTwo).Raw({4, 0x30, 0, 0, 1, 2}).Bytes(), 2},
-                    MalformedCase{"NoDoubleZeroAtTheEnd", TableBuilder(kTwo).Raw({4, 5, 0, 0, 1, 'x', 0}).Bytes(), 2},
-                    MalformedCase{"StringsRunToTheEnd", TableBuilder(kTwo).Raw({4, 4, 0, 0, 'a', 'b'}).Bytes(), 2}),
+    testing::Values(
+        MalformedCase{"Empty", {}, 0}, MalformedCase{"ShorterThanAHeader", {1, 8, 0}, 0},
+        MalformedCase{"EndOfTableFirst", TableBuilder().End().Add(1, {}).Bytes(), 1},
+        MalformedCase{"LengthBelowFour", TableBuilder(kTwo).Raw({3, 2, 0, 0, 0, 0}).Bytes(), 2},
+        MalformedCase{"LengthZeroThenGarbage", TableBuilder(kTwo).Raw({9, 0, 1, 1, 7, 7, 7}).Bytes(), 2},
+        MalformedCase{"FormattedAreaPastTheEnd", TableBuilder(kTwo).Raw({4, 0x30, 0, 0, 1, 2}).Bytes(), 2},
+        MalformedCase{"NoDoubleZeroAtTheEnd", TableBuilder(kTwo).Raw({4, 5, 0, 0, 1, 'x', 0}).Bytes(), 2},
+        MalformedCase{"StringsRunToTheEnd", TableBuilder(kTwo).Raw({4, 4, 0, 0, 'a', 'b'}).Bytes(), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SmbiosWalk, CutsTheDataAfterTheEndOfTableStructure) {
@@ -94,12 +100,13 @@ TEST(SmbiosReader, ValuesOutsideTheDataReadAsZero) {
 }
 
 TEST(SmbiosReader, StringsCountFromOneAndEndWithTheirSet) {
-    const auto reader = Load(TableBuilder().Add(1, {0, 0}, {"First", "Se\xE9"}).Add(2, {}, {"Other"}).Bytes());
+    const auto reader =
+        Load(TableBuilder().Add(1, {0, 0}, {"First", "Se\xE9"}).Add(2, {}, {"Other"}).Bytes());
     const std::size_t strings = reader.GetTable(0).Offset + reader.GetTable(0).Header.Length;
     EXPECT_EQ(reader.GetAddressString(strings, 0), "");
     EXPECT_EQ(reader.GetAddressString(strings, 1), "First");
     EXPECT_EQ(reader.GetAddressString(strings, 2), "Se\xC3\xA9");  // byte E9h is the character U+00E9
-    EXPECT_EQ(reader.GetAddressString(strings, 3), "");           // past the set, not the next structure's
+    EXPECT_EQ(reader.GetAddressString(strings, 3), "");            // past the set, not the next structure's
     EXPECT_EQ(reader.GetAddressString(strings, 200), "");
     EXPECT_EQ(reader.GetAddressString(reader.Size() + 10, 1), "");
 }

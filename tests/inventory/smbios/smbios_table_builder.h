@@ -43,7 +43,8 @@ class TableBuilder {
 
 // Formatted area of `size` bytes (after the header), zero-filled, with bytes set at absolute structure
 // offsets (so offset 4 is the first byte after the header).
-inline std::vector<std::uint8_t> Fields(std::size_t length, std::initializer_list<std::pair<std::size_t, std::uint8_t>> set) {
+inline std::vector<std::uint8_t> Fields(std::size_t length,
+                                        std::initializer_list<std::pair<std::size_t, std::uint8_t>> set) {
     std::vector<std::uint8_t> formatted(length - 4, 0);
     for (const auto& [offset, value] : set) {
         formatted.at(offset - 4) = value;
