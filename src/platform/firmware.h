@@ -46,11 +46,10 @@ class IFirmware {
     // Identifiers of the provider's tables; nullopt when the call is unavailable.
     virtual std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(
         std::uint32_t provider) const = 0;
-    // At most `size` bytes of the variable `name` in the namespace `guid` ("{...}"); nullopt when the
-    // call is unavailable.
-    virtual std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,
-                                                                           std::string_view guid,
-                                                                           std::size_t size) const = 0;
+    // GetFirmwareEnvironmentVariableW: at most `size` bytes of the variable `name` in the namespace `guid`
+    // ("{...}"); nullopt when the call is unavailable.
+    virtual std::optional<FirmwareVariable> ReadFirmwareVariable(std::string_view name, std::string_view guid,
+                                                                 std::size_t size) const = 0;
 };
 
 }  // namespace platform

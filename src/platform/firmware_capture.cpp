@@ -159,10 +159,10 @@ std::optional<std::vector<std::uint32_t>> RecordingFirmware::EnumSystemFirmwareT
     return inner_.EnumSystemFirmwareTables(provider);
 }
 
-std::optional<FirmwareVariable> RecordingFirmware::GetFirmwareEnvironmentVariable(std::string_view name,
-                                                                                  std::string_view guid,
-                                                                                  std::size_t size) const {
-    auto answer = inner_.GetFirmwareEnvironmentVariable(name, guid, size);
+std::optional<FirmwareVariable> RecordingFirmware::ReadFirmwareVariable(std::string_view name,
+                                                                        std::string_view guid,
+                                                                        std::size_t size) const {
+    auto answer = inner_.ReadFirmwareVariable(name, guid, size);
     if (answer) {
         variables[VariableKey(guid, name)] = *answer;
     }

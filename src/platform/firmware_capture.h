@@ -36,9 +36,8 @@ class RecordingFirmware : public IFirmware {
     std::optional<std::vector<std::uint8_t>> GetSystemFirmwareTable(std::uint32_t provider,
                                                                     std::uint32_t tableId) const override;
     std::optional<std::vector<std::uint32_t>> EnumSystemFirmwareTables(std::uint32_t provider) const override;
-    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,
-                                                                   std::string_view guid,
-                                                                   std::size_t size) const override;
+    std::optional<FirmwareVariable> ReadFirmwareVariable(std::string_view name, std::string_view guid,
+                                                         std::size_t size) const override;
 
     // Writes firmware/ under `dir`; false when a file could not be written.
     bool WriteTo(const std::filesystem::path& dir) const;

@@ -118,7 +118,7 @@ bool TFirmware::IsUEFI(const platform::IFirmware* firmware) {
     if (!firmware) {
         return false;
     }
-    const auto result = firmware->GetFirmwareEnvironmentVariable("", kNullGuid, 0);
+    const auto result = firmware->ReadFirmwareVariable("", kNullGuid, 0);
     return result && result->lastError != platform::kErrorInvalidFunction;
 }
 
@@ -126,7 +126,7 @@ TUEFISecureBoot TFirmware::UEFISecureBoot(const platform::IFirmware* firmware) {
     if (!firmware) {
         return uefisbNotPresent;
     }
-    const auto result = firmware->GetFirmwareEnvironmentVariable("SecureBoot", kGlobalVariableGuid, 1);
+    const auto result = firmware->ReadFirmwareVariable("SecureBoot", kGlobalVariableGuid, 1);
     if (!result || result->lastError != 0 || result->data.empty()) {
         return uefisbNotPresent;
     }

@@ -53,9 +53,8 @@ class FakeFirmware : public IFirmware {
         return ids;
     }
 
-    std::optional<FirmwareVariable> GetFirmwareEnvironmentVariable(std::string_view name,
-                                                                   std::string_view guid,
-                                                                   std::size_t size) const override {
+    std::optional<FirmwareVariable> ReadFirmwareVariable(std::string_view name, std::string_view guid,
+                                                         std::size_t size) const override {
         const auto it = variables.find(FirmwareVariableKey(guid, name));
         if (it == variables.end()) {
             if (!missingVariableError) {

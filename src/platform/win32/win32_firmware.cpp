@@ -48,9 +48,9 @@ std::optional<std::vector<std::uint32_t>> Win32Firmware::EnumSystemFirmwareTable
     return ids;
 }
 
-std::optional<FirmwareVariable> Win32Firmware::GetFirmwareEnvironmentVariable(std::string_view name,
-                                                                              std::string_view guid,
-                                                                              std::size_t size) const {
+std::optional<FirmwareVariable> Win32Firmware::ReadFirmwareVariable(std::string_view name,
+                                                                    std::string_view guid,
+                                                                    std::size_t size) const {
     if (!getVariable_) {
         return std::nullopt;
     }
