@@ -7,9 +7,9 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 # clang-format (test.sh). Tests: GoogleTest (packages natively; its sources for the MinGW build),
 # Wine on a virtual display (xvfb-run needs xauth), a font for "Segoe UI" in the Wine prefix.
 # Installer and update round trip: NSIS, osslsigncode, openssl, python3 (local HTTPS server),
-# imagemagick (screenshots of the dialogs).
+# imagemagick (screenshots of the dialogs). dmidecode: the independent SMBIOS decoder of the tests.
 for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev googletest \
-         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-dejavu-core \
+         g++-mingw-w64-x86-64 gcc-mingw-w64-x86-64 wine wine64 xvfb xauth fonts-dejavu-core dmidecode \
          nsis osslsigncode openssl python3 imagemagick; do
     have "$p" || need+=("$p")
 done

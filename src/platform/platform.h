@@ -8,7 +8,9 @@
 #include "platform/file_system.h"
 #include "platform/file_version.h"
 #include "platform/http.h"
+#include "platform/firmware.h"
 #include "platform/ini_file.h"
+#include "platform/machine_info.h"
 #include "platform/modules.h"
 #include "platform/network.h"
 #include "platform/os_info.h"
@@ -43,6 +45,10 @@ struct Platform {
     IProcessLauncher* processes = nullptr;
     // Used by the processor inventory; without it only the operating system's figures are filled.
     IProcessor* processor = nullptr;
+    // Firmware tables and UEFI variables; optional (missing reads as no firmware tables).
+    IFirmware* firmware = nullptr;
+    // Used by the machine inventory; optional for everything else.
+    IMachineInfo* machine = nullptr;
 };
 
 }  // namespace platform

@@ -1,30 +1,39 @@
 // qinfo: refreshes the collectors of the areas named on the command line and prints every published
 // property as JSON, from the real machine (Windows) or a captured machine folder (--machine DIR).
-// --capture DIR (Windows) writes what the run read into such a folder. --log FILE (or the environment
-// variable QUILLON_LOG=FILE) writes the diagnostics log, where errors swallowed on the way show up.
+// --capture DIR (Windows) writes what the run read into such a folder. `smbios --from-dump FILE` decodes
+// an SMBIOS table file and `cpu --cpuid-dump FILE` a CPUID register dump without any machine.
+// --log FILE (or the environment variable QUILLON_LOG=FILE) writes the diagnostics log, where errors
+// swallowed on the way show up.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_writer.h"
 #include "core/log.h"
 #include "core/log_switch.h"
+#include "core/text.h"
+#include "core/utf8_path.h"
+#include "inventory/cpu.h"
+#include "inventory/machine.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
+#include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
-#include "inventory/cpu.h"
 #include "platform/capture/processor_capture.h"
 #include "qinfo/cpu_json.h"
+#include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
+#include "qinfo/smbios_dump_command.h"
 #ifdef _WIN32
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/make_platform.h"
@@ -37,19 +46,30 @@ struct Options {
     std::optional<std::string> machine;
     std::optional<std::string> capture;
     std::optional<std::string> cpuidDump;
+    std::optional<std::string> fromDump;
+    std::optional<std::string> smbiosVersion;
     bool updates = false;
 };
 
 constexpr const char* kUsage =
     "usage: qinfo AREA... [--updates] [--machine DIR] [--capture DIR] [--log FILE]\n"
+    "       qinfo smbios --from-dump FILE [--smbios-version X.Y[.Z]]\n"
     "       qinfo cpu --cpuid-dump FILE\n"
     "  os             operating-system collector\n"
+    "  machine        machine collector with BIOS, SMBIOS and TPM\n"
+    "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
-    "  --updates      also list installed updates and hotfixes\n"
+    "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
+    "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
+    "  --smbios-version  version of a bare table (default 3.0)\n"
     "  --cpuid-dump FILE  decode a CPUID register dump alone (no clock, registry or system figures)\n"
+    "  --updates      also list installed updates and hotfixes\n"
     "  --machine DIR  read a captured machine instead of this one\n"
-    "  --capture DIR  write the registry keys, WMI rows and system answers read into DIR (Windows)\n"
+    "  --capture DIR  write the registry keys, WMI rows, firmware tables and system answers read into DIR\n"
+    "                 (Windows)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
+
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -60,18 +80,27 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
             (a == "--machine" ? o.machine : o.capture) = args[++i];
         } else if (a == "--cpuid-dump" && i + 1 < args.size()) {
             o.cpuidDump = args[++i];
+        } else if (a == "--from-dump" && i + 1 < args.size()) {
+            o.fromDump = args[++i];
+        } else if (a == "--smbios-version" && i + 1 < args.size()) {
+            o.smbiosVersion = args[++i];
         } else if (a == "--updates") {
             o.updates = true;
-        } else if (a == "os" || a == "cpu") {
+        } else if (std::find(std::begin(kAreas), std::end(kAreas), a) != std::end(kAreas)) {
             o.areas.push_back(a);
         } else {
             return std::nullopt;
         }
     }
-    if (o.areas.empty() || (o.cpuidDump && (o.machine || o.capture))) {
+    const bool fileOnly = o.cpuidDump || o.fromDump;
+    if (o.areas.empty() || (fileOnly && (o.machine || o.capture)) || (o.cpuidDump && o.fromDump)) {
         return std::nullopt;
     }
     return o;
+}
+
+bool Wants(const Options& options, std::string_view area) {
+    return std::find(options.areas.begin(), options.areas.end(), area) != options.areas.end();
 }
 
 void StartLog(std::vector<std::string>& args) {
@@ -89,7 +118,7 @@ void StartLog(std::vector<std::string>& args) {
 
 // A register dump decoded alone: the processor collector over an empty machine.
 int RunCpuidDump(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(core::PathFromUtf8(file), std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "qinfo: cannot read %s\n", file.c_str());
         return 1;
@@ -115,9 +144,6 @@ int RunCpuidDump(const std::string& file) {
 }
 
 int Run(const Options& options) {
-    if (options.cpuidDump) {
-        return RunCpuidDump(*options.cpuidDump);
-    }
     std::unique_ptr<platform::fake::FakePlatform> fake;
 #ifdef _WIN32
     std::unique_ptr<platform::win32::PlatformOwner> real;
@@ -141,17 +167,20 @@ int Run(const Options& options) {
     }
 
     // Installed before anything reads through p, so the capture holds every read.
+    std::optional<platform::capture::RecordingFirmware> firmware;
     std::optional<platform::capture::MachineRecorder> recorder;
     if (options.capture) {
+        if (p.firmware) {
+            firmware.emplace(*p.firmware);
+            p.firmware = &*firmware;
+        }
         recorder.emplace(p);
     }
 
-    const bool wantOs = std::find(options.areas.begin(), options.areas.end(), "os") != options.areas.end();
-    const bool wantCpu = std::find(options.areas.begin(), options.areas.end(), "cpu") != options.areas.end();
-    inventory::InitOSSnapshot(p);
     core::JsonWriter json;
     json.BeginObject();
-    if (wantOs) {
+    if (Wants(options, "os")) {
+        inventory::InitOSSnapshot(p);
         inventory::TOrdex_OperatingSystem os(nullptr, p);
         os.SetName("OperatingSystem");
         os.SetDetectUpdatesAndHotfixes(options.updates);
@@ -161,7 +190,18 @@ int Run(const Options& options) {
         qinfo::WriteOperatingSystem(json, os);
         json.EndObject();
     }
-    if (wantCpu) {
+    if (Wants(options, "machine")) {
+        inventory::TOrdex_Machine machine(nullptr, p);
+        machine.SetName("Machine");
+        machine.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Machine");
+        qinfo::WriteMachine(json, machine, p.firmware);
+        json.EndObject();
+    }
+    if (Wants(options, "smbios")) {
+        qinfo::WriteMachineSmbios(json, p);
+    }
+    if (Wants(options, "cpu")) {
         inventory::TOrdex_CPU cpu(nullptr, p);
         cpu.SetName("CPU");
         cpu.RefreshData(inventory::kAllScanObjects);
@@ -173,25 +213,31 @@ int Run(const Options& options) {
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
-    if (recorder && wantCpu && p.processor) {
+    if (!recorder) {
+        return 0;
+    }
+    if (Wants(options, "cpu") && p.processor) {
         // Processors from index 32 on cannot be pinned one at a time, so the dump holds at most 32.
         constexpr std::uint32_t kPinnable = 32;
         const std::uint32_t count = p.os ? p.os->NativeSystemInfo().numberOfProcessors : 1;
-        for (auto& [name, bytes] : platform::capture::CaptureProcessor(*p.processor, std::min(count, kPinnable))) {
+        for (auto& [name, bytes] :
+             platform::capture::CaptureProcessor(*p.processor, std::min(count, kPinnable))) {
             recorder->AddFile(name, std::move(bytes));
         }
     }
-    if (recorder && !recorder->WriteFolder(*options.capture, inventory::FolderCsidls())) {
+    const std::filesystem::path dir = core::PathFromUtf8(*options.capture);
+    bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());
+    if (firmware) {
+        ok = firmware->WriteTo(dir) && ok;
+    }
+    if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());
         return 1;
     }
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int RunWithArguments(std::vector<std::string> args) {
     StartLog(args);
     const auto options = ParseArgs(args);
     if (!options) {
@@ -199,6 +245,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
+        if (options->fromDump) {
+            return qinfo::RunSmbiosFromDump(*options->fromDump, options->smbiosVersion);
+        }
+        if (options->cpuidDump) {
+            return RunCpuidDump(*options->cpuidDump);
+        }
         return Run(*options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qinfo: %s\n", e.what());
@@ -206,3 +258,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Arguments arrive as UTF-16 so that folder and file names outside the ANSI code page survive.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view arg(argv[i]);
+        args.push_back(core::Utf16ToUtf8(std::u16string(arg.begin(), arg.end())));
+    }
+    return RunWithArguments(std::move(args));
+}
+#else
+int main(int argc, char** argv) {
+    return RunWithArguments(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

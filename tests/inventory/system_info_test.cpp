@@ -143,8 +143,9 @@ TEST_F(SystemInfoTest, FullSetRefreshesInFixedOrder) {
         soBitLocker, soProcesses};
     EXPECT_EQ(RefreshOrder(info, kAllScanObjects), expected);
     // Once for the aggregate, once per area, and once for each of the operating-system
-    // collector's four sub-collectors, which refresh with it.
-    EXPECT_EQ(network.calls, 1 + 30 + 4);
+    // collector's four sub-collectors and the machine collector's three (BIOS, SMBIOS, TPM),
+    // which refresh with them.
+    EXPECT_EQ(network.calls, 1 + 30 + 4 + 3);
     EXPECT_EQ(info.ScanObjects(), kAllScanObjects);
 }
 

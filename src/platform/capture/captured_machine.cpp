@@ -11,6 +11,8 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "core/utf8_path.h"
+#include "platform/capture/captured_firmware.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/os_from_registry.h"
@@ -124,7 +126,7 @@ void LoadWmiFolder(fake::FakePlatform& m, const fs::path& folder, const std::str
 
 bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     std::error_code ec;
-    const fs::path root(folder);
+    const fs::path root = core::PathFromUtf8(folder);
     if (!fs::is_directory(root, ec)) {
         return false;
     }
@@ -147,6 +149,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     } else {
         DeriveOsAnswersFromRegistry(m);
     }
+    LoadCapturedFirmware(m.firmware, root);
     return true;
 }
 

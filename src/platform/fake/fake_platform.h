@@ -8,6 +8,8 @@
 #include "platform/fake/fake_file_system.h"
 #include "platform/fake/fake_file_versions.h"
 #include "platform/fake/fake_http.h"
+#include "platform/fake/fake_firmware.h"
+#include "platform/fake/fake_machine_info.h"
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
@@ -45,6 +47,8 @@ class FakePlatform {
     FakePlatform(const FakePlatform&) = delete;
     FakePlatform& operator=(const FakePlatform&) = delete;
     FakeProcessor processor;
+    FakeFirmware firmware;
+    FakeMachineInfo machine;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -64,6 +68,8 @@ class FakePlatform {
         p.signatures = &signatures;
         p.processes = &processes;
         p.processor = &processor;
+        p.firmware = &firmware;
+        p.machine = &machine;
         return p;
     }
 };

@@ -11,6 +11,8 @@
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_http.h"
+#include "platform/win32/win32_firmware.h"
+#include "platform/win32/win32_machine_info.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
@@ -41,6 +43,8 @@ class Win32Platform {
     Win32CodeSignatures signatures;
     Win32ProcessLauncher processes;
     Win32Processor processor;
+    Win32Firmware firmware;
+    Win32MachineInfo machine;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -61,6 +65,8 @@ class Win32Platform {
         p.signatures = &signatures;
         p.processes = &processes;
         p.processor = &processor;
+        p.firmware = &firmware;
+        p.machine = &machine;
         return p;
     }
 };

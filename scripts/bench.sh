@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Speed comparisons outside the test suite (never run in CI). Builds an optimised native qinfo in
+# build/bench and times whole processes side by side.
+#
+#   scripts/bench.sh            QUILLON_BENCH_RUNS (default 200) runs of each command
+#
+# SMBIOS: `qinfo smbios --from-dump` against `dmidecode --from-dump` on the largest real table
+# (VMware, 620 structures). Prints both times and the ratio dmidecode / qinfo (above 1: qinfo faster).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+runs=${QUILLON_BENCH_RUNS:-200}
+table=tests/fixtures/smbios/VMWare.bin
+
+command -v dmidecode >/dev/null || bash scripts/install-deps.sh
+export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench --target qinfo -j2 >/dev/null
+qinfo=build/bench/src/qinfo/qinfo
+
+# Seconds for `runs` runs of the command, output discarded.
+elapsed() {
+    local start end
+    start=$(date +%s%N)
+    for ((i = 0; i < runs; i++)); do
+        "$@" >/dev/null 2>&1
+    done
+    end=$(date +%s%N)
+    echo "$(((end - start) / 1000))"
+}
+
+# Warm the file cache and the loader once before measuring.
+"$qinfo" smbios --from-dump "$table" >/dev/null
+dmidecode --from-dump "$table" >/dev/null
+
+ours=$(elapsed "$qinfo" smbios --from-dump "$table")
+theirs=$(elapsed dmidecode --from-dump "$table")
+awk -v o="$ours" -v t="$theirs" -v n="$runs" 'BEGIN {
+    printf "smbios --from-dump VMWare.bin, %d runs each\n", n
+    printf "  qinfo      %8.3f ms per run\n", o / n / 1000
+    printf "  dmidecode  %8.3f ms per run\n", t / n / 1000
+    printf "  ratio dmidecode/qinfo: %.2f\n", t / o
+}'
