@@ -9,7 +9,7 @@
 namespace core {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t Size() const { return bytes_.size(); }
@@ -45,7 +45,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::uint64_t Read(std::size_t offset, std::size_t width) const {
         if (!Has(offset, width)) {
             failed_ = true;

@@ -28,14 +28,22 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
     return it == components_.end() ? nullptr : *it;
 }
 
-std::optional<std::string> TComponent::GetStringProperty(std::string_view) const { return std::nullopt; }
-bool TComponent::SetStringProperty(std::string_view, std::string_view) { return false; }
+std::optional<std::string> TComponent::GetStringProperty(std::string_view) const {
+    return std::nullopt;
+}
+bool TComponent::SetStringProperty(std::string_view, std::string_view) {
+    return false;
+}
 std::optional<std::vector<std::string>> TComponent::GetStringsProperty(std::string_view) const {
     return std::nullopt;
 }
-bool TComponent::SetStringsProperty(std::string_view, const std::vector<std::string>&) { return false; }
+bool TComponent::SetStringsProperty(std::string_view, const std::vector<std::string>&) {
+    return false;
+}
 
-void TComponent::Insert(TComponent* child) { components_.push_back(child); }
+void TComponent::Insert(TComponent* child) {
+    components_.push_back(child);
+}
 
 void TComponent::Remove(TComponent* child) {
     components_.erase(std::remove(components_.begin(), components_.end(), child), components_.end());

@@ -11,7 +11,7 @@
 namespace core {
 
 class TComponent {
-public:
+  public:
     explicit TComponent(TComponent* owner);
     virtual ~TComponent();
     TComponent(const TComponent&) = delete;
@@ -44,7 +44,7 @@ public:
         return new T(this, std::forward<Args>(args)...);
     }
 
-private:
+  private:
     void Insert(TComponent* child);
     void Remove(TComponent* child);
 

@@ -32,7 +32,9 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
 constexpr std::int64_t kDays1899To1970 = 25569;
 constexpr std::int64_t kDays1601To1899 = 109205;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 }  // namespace
 
@@ -46,9 +48,10 @@ std::optional<DateTime> EncodeDateTime(const DateTimeParts& p) {
         p.second > 59 || p.millisecond < 0 || p.millisecond > 999) {
         return std::nullopt;
     }
-    const std::int64_t days = DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) +
-                              kDays1899To1970;
-    const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
+    const std::int64_t days =
+        DaysFromCivil(p.year, static_cast<unsigned>(p.month), static_cast<unsigned>(p.day)) + kDays1899To1970;
+    const double time =
+        (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
     return static_cast<double>(days) + time;
 }
 
@@ -85,8 +88,8 @@ DateTime UnixTimeToDateTime(std::int64_t seconds) {
 std::string FormatIsoDateTime(DateTime value) {
     const DateTimeParts p = DecodeDateTime(value);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
     return buffer;
 }
 

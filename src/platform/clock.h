@@ -6,10 +6,10 @@
 namespace platform {
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
-    virtual std::uint64_t TickCount() const = 0;    // milliseconds since boot (GetTickCount64)
-    virtual core::DateTime LocalNow() const = 0;     // local wall-clock time
+    virtual std::uint64_t TickCount() const = 0;  // milliseconds since boot (GetTickCount64)
+    virtual core::DateTime LocalNow() const = 0;  // local wall-clock time
 };
 
 }  // namespace platform

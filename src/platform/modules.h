@@ -7,14 +7,14 @@
 namespace platform {
 
 class IModule {
-public:
+  public:
     virtual ~IModule() = default;  // frees the library
     // Address of an export, or nullptr.
     virtual void* Resolve(std::string_view exportName) const = 0;
 };
 
 class IModuleLoader {
-public:
+  public:
     virtual ~IModuleLoader() = default;
     // A library by full path; nullptr when it cannot be loaded.
     virtual std::unique_ptr<IModule> LoadFromPath(std::string_view path) = 0;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class INetwork {
-public:
+  public:
     virtual ~INetwork() = default;
     // Local host name (gethostname, at most 64 characters); nullopt on failure.
     virtual std::optional<std::string> LocalHostName() const = 0;

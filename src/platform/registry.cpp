@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-bool IsStringType(RegType type) { return type == RegType::String || type == RegType::ExpandString; }
+bool IsStringType(RegType type) {
+    return type == RegType::String || type == RegType::ExpandString;
+}
 
 }  // namespace
 
@@ -37,8 +39,8 @@ std::optional<std::uint64_t> ReadQword(const IRegistry& reg, RegRoot root, std::
     return core::ByteReader(value->data).U64(0);
 }
 
-std::optional<std::vector<std::string>> ReadMultiString(const IRegistry& reg, RegRoot root, std::string_view path,
-                                                        std::string_view name) {
+std::optional<std::vector<std::string>> ReadMultiString(const IRegistry& reg, RegRoot root,
+                                                        std::string_view path, std::string_view name) {
     const auto value = reg.ReadValue(root, path, name);
     if (!value || value->type != RegType::MultiString) {
         return std::nullopt;
@@ -77,7 +79,9 @@ bool ValueExists(const IRegistry& reg, RegRoot root, std::string_view path, std:
     return reg.ReadValue(root, path, name).has_value();
 }
 
-RegValue MakeString(std::string_view text, RegType type) { return {type, core::Utf8ToUtf16LeBytes(text, true)}; }
+RegValue MakeString(std::string_view text, RegType type) {
+    return {type, core::Utf8ToUtf16LeBytes(text, true)};
+}
 
 RegValue MakeDword(std::uint32_t value) {
     RegValue v{RegType::Dword, {}};
@@ -106,13 +110,17 @@ RegValue MakeMultiString(const std::vector<std::string>& items) {
     return v;
 }
 
-RegValue MakeBinary(std::vector<std::uint8_t> bytes) { return {RegType::Binary, std::move(bytes)}; }
+RegValue MakeBinary(std::vector<std::uint8_t> bytes) {
+    return {RegType::Binary, std::move(bytes)};
+}
 
-bool WriteString(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name, std::string_view text) {
+bool WriteString(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name,
+                 std::string_view text) {
     return reg.WriteValue(root, path, name, MakeString(text));
 }
 
-bool WriteDword(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name, std::uint32_t value) {
+bool WriteDword(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name,
+                std::uint32_t value) {
     return reg.WriteValue(root, path, name, MakeDword(value));
 }
 

@@ -34,11 +34,12 @@ struct RegValue {
 };
 
 class IRegistry {
-public:
+  public:
     virtual ~IRegistry() = default;
 
     virtual bool KeyExists(RegRoot root, std::string_view path) const = 0;
-    virtual std::optional<RegValue> ReadValue(RegRoot root, std::string_view path, std::string_view name) const = 0;
+    virtual std::optional<RegValue> ReadValue(RegRoot root, std::string_view path,
+                                              std::string_view name) const = 0;
     // Names of sub-keys / values in the order the store gives them; empty when the key is missing.
     virtual std::vector<std::string> EnumKeys(RegRoot root, std::string_view path) const = 0;
     virtual std::vector<std::string> EnumValues(RegRoot root, std::string_view path) const = 0;
@@ -48,7 +49,8 @@ public:
     // Creates the key and its missing parents; true when it exists afterwards.
     virtual bool CreateKey(RegRoot root, std::string_view path) = 0;
     // Writes into an existing key (false when the key is missing).
-    virtual bool WriteValue(RegRoot root, std::string_view path, std::string_view name, const RegValue& value) = 0;
+    virtual bool WriteValue(RegRoot root, std::string_view path, std::string_view name,
+                            const RegValue& value) = 0;
     virtual bool DeleteValue(RegRoot root, std::string_view path, std::string_view name) = 0;
     // Deletes the key with all its sub-keys.
     virtual bool DeleteKey(RegRoot root, std::string_view path) = 0;
@@ -61,8 +63,8 @@ std::optional<std::uint32_t> ReadDword(const IRegistry& reg, RegRoot root, std::
                                        std::string_view name);
 std::optional<std::uint64_t> ReadQword(const IRegistry& reg, RegRoot root, std::string_view path,
                                        std::string_view name);
-std::optional<std::vector<std::string>> ReadMultiString(const IRegistry& reg, RegRoot root, std::string_view path,
-                                                        std::string_view name);
+std::optional<std::vector<std::string>> ReadMultiString(const IRegistry& reg, RegRoot root,
+                                                        std::string_view path, std::string_view name);
 std::optional<std::vector<std::uint8_t>> ReadBinary(const IRegistry& reg, RegRoot root, std::string_view path,
                                                     std::string_view name);  // data of any type
 bool ValueExists(const IRegistry& reg, RegRoot root, std::string_view path, std::string_view name);
@@ -73,7 +75,9 @@ RegValue MakeQword(std::uint64_t value);
 RegValue MakeMultiString(const std::vector<std::string>& items);
 RegValue MakeBinary(std::vector<std::uint8_t> bytes);
 
-bool WriteString(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name, std::string_view text);
-bool WriteDword(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name, std::uint32_t value);
+bool WriteString(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name,
+                 std::string_view text);
+bool WriteDword(IRegistry& reg, RegRoot root, std::string_view path, std::string_view name,
+                std::uint32_t value);
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 namespace platform {
 
 class ISystemControl {
-public:
+  public:
     virtual ~ISystemControl() = default;
     // Enables "SeSystemEnvironmentPrivilege" in the process token (firmware variables).
     virtual bool EnableFirmwarePrivilege() = 0;

@@ -2,4 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(WineSmoke, RunsUnderWindowsApi) { EXPECT_NE(GetCurrentProcessId(), 0u); }
+TEST(WineSmoke, RunsUnderWindowsApi) {
+    EXPECT_NE(GetCurrentProcessId(), 0u);
+}
