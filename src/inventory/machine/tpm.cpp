@@ -43,12 +43,12 @@ void TOrdex_TPM::RefreshData(TScanObjects scanObjects) {
     }
     const auto& row = rows->front();
     // "2.0, 0, 1.38": interface version, level, revision.
-    const auto spec = core::Split(platform::WmiValue(row, "SpecVersion").value_or(""), ',');
-    if (!spec.empty()) {
-        interfaceVersion_ = core::Trim(spec[0]);
+    const auto specVersion = core::Split(platform::WmiValue(row, "SpecVersion").value_or(""), ',');
+    if (!specVersion.empty()) {
+        interfaceVersion_ = core::Trim(specVersion[0]);
     }
-    if (spec.size() > 2) {
-        version_ = core::Trim(spec[2]);
+    if (specVersion.size() > 2) {
+        version_ = core::Trim(specVersion[2]);
     }
     enabled_ = ReadsTrue(row, "IsEnabled_InitialValue");
     model_ = platform::WmiValue(row, "ManufacturerVersionInfo").value_or("");
