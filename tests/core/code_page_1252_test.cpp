@@ -1,7 +1,9 @@
 #include "core/code_page_1252.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,8 @@
 
 namespace {
 
+#ifndef _WIN32
+// Windows has no iconv; there the Wine test compares with MultiByteToWideChar(1252) instead.
 // The C library's own CP1252 table, as an independent reference. It leaves the five unassigned
 // bytes undefined (nullopt here).
 std::optional<std::string> IconvCp1252ToUtf8(std::uint8_t byte) {
@@ -46,6 +50,7 @@ TEST(CodePage1252, EveryAssignedByteAgreesWithTheCLibrary) {
     }
     EXPECT_EQ(compared, 251);  // all but the five unassigned bytes
 }
+#endif
 
 TEST(CodePage1252, PrintableWhereLatin1HasControls) {
     EXPECT_EQ(core::Cp1252ToUtf16(0x80), u'\u20AC');  // euro sign

@@ -367,6 +367,9 @@ void CompareMemoryDevice(const TSMBIOS_MemoryDevice& ours, const DmiBlock& their
 class DmidecodeAgreement : public testing::TestWithParam<Fixture> {};
 
 TEST_P(DmidecodeAgreement, DecodesTheFieldsDmidecodeDecodes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "dmidecode runs on the Linux build; the decoding is the same code";
+#endif
     const Fixture fixture = GetParam();
     const fs::path dump = DumpFileFor(fixture);
     const auto output = RunDmidecode(dump);

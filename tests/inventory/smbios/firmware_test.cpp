@@ -14,10 +14,11 @@ using platform::fake::FakeFirmware;
 using platform::fake::FirmwareVariableKey;
 
 std::vector<std::uint8_t> Msdm(const std::string& key) {
-    std::vector<std::uint8_t> table(56, 0);
+    // The 56-byte header, then the key text.
+    std::vector<std::uint8_t> table(56 + key.size(), 0);
     const char sig[] = "MSDM";
     std::copy(sig, sig + 4, table.begin());
-    table.insert(table.end(), key.begin(), key.end());
+    std::copy(key.begin(), key.end(), table.begin() + 56);
     const auto total = static_cast<std::uint32_t>(table.size());
     for (int i = 0; i < 4; ++i) {
         table[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(total >> (8 * i));
