@@ -54,10 +54,15 @@ TEST(CapturedMachineFolder, WmiClassesOfEveryNamespaceLoadPastBrokenEntries) {
     fs::create_directories(dir.Path() / "wmi/root/CIMV2/Folder.txt");
     // A link to itself cannot be followed (too many levels of links); it used to end the whole load with
     // an exception, now only the entry is skipped.
-    fs::create_symlink("Loop.txt", dir.Path() / "wmi/root/CIMV2/Loop.txt");
-    fs::create_symlink("missing.txt", dir.Path() / "wmi/root/CIMV2/Dangling.txt");
-    // Links to folders are not followed: this one points back up.
-    fs::create_directory_symlink("..", dir.Path() / "wmi/root/CIMV2/Up");
+    // Windows without developer mode (and Wine) cannot make links; the other entries are checked anyway.
+    std::error_code linkError;
+    fs::create_symlink("Loop.txt", dir.Path() / "wmi/root/CIMV2/Loop.txt", linkError);
+    const bool links = !linkError;
+    if (links) {
+        fs::create_symlink("missing.txt", dir.Path() / "wmi/root/CIMV2/Dangling.txt");
+        // Links to folders are not followed: this one points back up.
+        fs::create_directory_symlink("..", dir.Path() / "wmi/root/CIMV2/Up");
+    }
     LogLines log;
 
     fake::FakePlatform m;
@@ -67,10 +72,12 @@ TEST(CapturedMachineFolder, WmiClassesOfEveryNamespaceLoadPastBrokenEntries) {
     EXPECT_EQ(Instances(m, "root\\WMI\\Deep", "Z_After"), 1u);
     EXPECT_EQ(Instances(m, "", "Top"), 1u);
     EXPECT_EQ(Instances(m, "root\\CIMV2", "notes"), 0u);
-    EXPECT_EQ(Instances(m, "root\\CIMV2", "Loop"), 0u);
-    EXPECT_EQ(Instances(m, "root\\CIMV2\\Up\\CIMV2", "Win32_Thing"), 0u);
-    EXPECT_TRUE(log.Mentions("Loop.txt"));
-    EXPECT_TRUE(log.Mentions("Dangling.txt"));
+    if (links) {
+        EXPECT_EQ(Instances(m, "root\\CIMV2", "Loop"), 0u);
+        EXPECT_EQ(Instances(m, "root\\CIMV2\\Up\\CIMV2", "Win32_Thing"), 0u);
+        EXPECT_TRUE(log.Mentions("Loop.txt"));
+        EXPECT_TRUE(log.Mentions("Dangling.txt"));
+    }
 }
 
 TEST(CapturedMachineFolder, RegistryFilesLoadInNameOrderAndBadOnesAreSkipped) {
