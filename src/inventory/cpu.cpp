@@ -171,6 +171,9 @@ void TOrdex_CPU::ComposeNames() {
             }
         }
     }
+    if (revision_.empty()) {
+        revision_ = std::string(cpu::SteppingName(vendor_, family_, modelEx_, steppingEx_));
+    }
 }
 
 void TOrdex_CPU::CountFromOperatingSystem() {
@@ -258,6 +261,10 @@ void TOrdex_CPU::RefreshData(TScanObjects scanObjects) {
     cpuidSupported_ = processor != nullptr && processor->CpuidSupported();
     if (cpuidSupported_) {
         const auto leaves = platform::ReadPinnedLeaves(*processor, cpuIndex_);
+        if (processorRevision_ == 0) {
+            // A host that is not Windows gives no revision; the signature gives it as Windows would.
+            processorRevision_ = cpu::RevisionFromSignature(cpu::DecodeSignature(leaves.Get(1).eax));
+        }
         cpu::IdentifyContext context;
         context.architecture = architecture_;
         context.cpuCount = cpuCount_;

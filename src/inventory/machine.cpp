@@ -1,6 +1,7 @@
 #include "inventory/machine.h"
 
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 
 #include "core/numbers.h"
 #include "core/text.h"
@@ -24,14 +25,14 @@ std::vector<std::string> ThermalLines(platform::IWmi& wmi, std::string_view name
         const std::string raw = platform::WmiValue(row, temperature).value_or("");
         char* end = nullptr;
         const double tenthsKelvin = std::strtod(raw.c_str(), &end);
-        if (raw.empty() || end != raw.c_str() + raw.size()) {
+        if (raw.empty() || end != raw.c_str() + raw.size() || !std::isfinite(tenthsKelvin)) {
             continue;
         }
-        char celsius[32];
-        std::snprintf(celsius, sizeof celsius, "%.0f", tenthsKelvin / 10.0 - 273.15);
+        // Whole degrees; rounded to an integer first so that a zone just below 0 °C reads "0", not "-0".
+        const long celsius = std::lround(tenthsKelvin / 10.0 - 273.15);
         lines.push_back(
             platform::WmiValue(row, "InstanceName").value_or(platform::WmiValue(row, "Name").value_or("")) +
-            "=" + celsius);
+            "=" + std::to_string(celsius));
     }
     return lines;
 }

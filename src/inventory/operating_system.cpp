@@ -317,9 +317,12 @@ void TOrdex_OperatingSystem::ReadMiscellaneous() {
                 data_.environment.push_back(std::move(trimmed));
             }
         }
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "$%.4x", static_cast<unsigned>(Platform().os->SystemDefaultLangId()));
-        data_.languageId = buf;
+        // Windows always answers a language; 0 is a captured machine that did not say.
+        if (const std::uint16_t langId = Platform().os->SystemDefaultLangId(); langId != 0) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "$%.4x", static_cast<unsigned>(langId));
+            data_.languageId = buf;
+        }
     }
     data_.machineGuid =
         platform::ReadString(reg, RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Cryptography", "MachineGUID")

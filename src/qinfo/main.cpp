@@ -30,6 +30,7 @@
 #include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
 #include "platform/capture/processor_capture.h"
+#include "platform/linux/linux_processor.h"
 #include "qinfo/cpu_json.h"
 #include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
@@ -148,6 +149,9 @@ int Run(const Options& options) {
 #ifdef _WIN32
     std::unique_ptr<platform::win32::PlatformOwner> real;
 #endif
+#ifdef QUILLON_LINUX_PROCESSOR
+    std::unique_ptr<platform::linux_host::LinuxHost> host;
+#endif
     platform::Platform p;
     if (options.machine) {
         fake = std::make_unique<platform::fake::FakePlatform>();
@@ -160,6 +164,19 @@ int Run(const Options& options) {
 #ifdef _WIN32
         real = platform::win32::MakeWin32Platform();
         p = real->Get();
+#elif defined(QUILLON_LINUX_PROCESSOR)
+        // This build describes the processor it runs on; everything else comes from captured machines.
+        const bool cpuOnly = std::all_of(options.areas.begin(), options.areas.end(),
+                                         [](const std::string& area) { return area == "cpu"; });
+        if (!cpuOnly || options.capture) {
+            std::fputs(
+                "qinfo: this build reads only this machine's processor (cpu, without --capture);"
+                " use --machine DIR\n",
+                stderr);
+            return 2;
+        }
+        host = std::make_unique<platform::linux_host::LinuxHost>();
+        p = host->Get();
 #else
         std::fputs("qinfo: this build reads captured machines only; use --machine DIR\n", stderr);
         return 2;

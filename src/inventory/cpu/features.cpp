@@ -78,7 +78,8 @@ void GetAvailableFeatures(TFeatureSet set, TCpuVendor vendor, const FeatureRegis
 std::string InstructionsText(const TCPUFeatures& f) {
     auto has = [](const TCPUFeatureSet& s, std::string_view name) { return s.GetFeatureByName(name).Value; };
     std::string out;
-    if (has(f.Standard, "MMX+")) {
+    // AMD's extended MMX is reported in leaf 80000001h, so it belongs to the extended set.
+    if (has(f.Extended, "MMX+")) {
         out += "MMX+, ";
     } else if (has(f.Standard, "MMX")) {
         out += "MMX, ";

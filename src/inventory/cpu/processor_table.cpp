@@ -196,7 +196,34 @@ constexpr ProcessorRow kProcessors[] = {
     {cvAmd, 5, 0x00, -1, 350, "SSA5", "K5"},
 };
 
+struct SteppingRow {
+    TCpuVendor vendor;
+    std::uint32_t family, model, stepping;
+    std::string_view name;
+};
+
+// Stepping names only where one signature names one stepping: several dies share some signatures
+// (Skylake-S R0 and S0 are both 506E3h), and those are left out rather than guessed.
+constexpr SteppingRow kSteppingNames[] = {
+    {cvIntel, 6, 0x2A, 7, "D2"},      {cvIntel, 6, 0x3A, 9, "E1"},      {cvIntel, 6, 0x3C, 3, "C0"},
+    {cvIntel, 6, 0x9E, 10, "U0"},     {cvIntel, 6, 0x9E, 11, "B0"},     {cvIntel, 6, 0x9E, 12, "P0"},
+    {cvIntel, 6, 0x9E, 13, "R0"},     {cvIntel, 6, 0xA5, 5, "Q0"},      {cvIntel, 6, 0x97, 2, "C0"},
+    {cvIntel, 6, 0x97, 5, "H0"},      {cvIntel, 6, 0xB7, 1, "B0"},      {cvAmd, 0x17, 0x01, 1, "ZP-B1"},
+    {cvAmd, 0x17, 0x08, 2, "PiR-B2"}, {cvAmd, 0x17, 0x71, 0, "MTS-B0"}, {cvAmd, 0x19, 0x21, 0, "VMR-B0"},
+    {cvAmd, 0x19, 0x21, 2, "VMR-B2"}, {cvAmd, 0x19, 0x61, 2, "RPL-B2"},
+};
+
 }  // namespace
+
+std::string_view SteppingName(TCpuVendor vendor, std::uint32_t family, std::uint32_t model,
+                              std::uint32_t stepping) {
+    for (const auto& row : kSteppingNames) {
+        if (row.vendor == vendor && row.family == family && row.model == model && row.stepping == stepping) {
+            return row.name;
+        }
+    }
+    return {};
+}
 
 std::optional<ProcessorRow> FindProcessor(TCpuVendor vendor, std::uint32_t family, std::uint32_t model,
                                           std::uint32_t stepping) {

@@ -23,4 +23,9 @@ struct ProcessorRow {
 std::optional<ProcessorRow> FindProcessor(TCpuVendor vendor, std::uint32_t family, std::uint32_t model,
                                           std::uint32_t stepping);
 
+// The maker's name of a stepping ("B0", "VMR-B2") by display family, model and stepping; empty when the
+// table does not know it.
+std::string_view SteppingName(TCpuVendor vendor, std::uint32_t family, std::uint32_t model,
+                              std::uint32_t stepping);
+
 }  // namespace inventory::cpu

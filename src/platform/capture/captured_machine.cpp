@@ -15,6 +15,7 @@
 #include "platform/capture/captured_firmware.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
+#include "platform/capture/machine_info_text.h"
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
 #include "platform/capture/reg_file_loader.h"
@@ -131,6 +132,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         return false;
     }
     ClearOsAnswers(m);
+    ClearMachineAnswers(m);
     LoadRegistry(m, root);
     if (fs::is_directory(root / "wmi", ec)) {
         LoadWmiFolder(m, root / "wmi", std::string(), 0);
@@ -149,6 +151,16 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     } else {
         DeriveOsAnswersFromRegistry(m);
     }
+    const fs::path machineText = root / "machine.txt";
+    if (fs::is_regular_file(machineText, ec)) {
+        if (const auto text = ReadWhole(machineText)) {
+            ApplyMachineInfoText(m, *text);
+        } else {
+            Skipped(machineText, "cannot be read");
+        }
+    }
+    // Session detection asks the major version apart from the version record.
+    m.environment.osMajorVersion = m.os.versionAvailable ? m.os.version.major : 0;
     LoadCapturedFirmware(m.firmware, root);
     return true;
 }

@@ -142,7 +142,11 @@ std::vector<std::string> RecordingRegistry::EnumValues(RegRoot root, std::string
 
 std::optional<std::uint64_t> RecordingRegistry::LastWriteTime(RegRoot root, std::string_view path) const {
     Touch(root, path);
-    return inner_.LastWriteTime(root, path);
+    const auto written = inner_.LastWriteTime(root, path);
+    if (written) {
+        writeTimes_[{root, NormalPath(path)}] = *written;
+    }
+    return written;
 }
 
 bool RecordingRegistry::CreateKey(RegRoot root, std::string_view path) {

@@ -48,12 +48,16 @@ class RecordingRegistry : public IRegistry {
     // Every touched key that exists, with all its values, as a .reg file.
     RegFile Capture() const;
 
+    // Last-write times answered, by (root, key path as asked without surplus backslashes).
+    std::map<std::pair<RegRoot, std::string>, std::uint64_t> WriteTimes() const { return writeTimes_; }
+
   private:
     void Touch(RegRoot root, std::string_view path) const;
 
     IRegistry& inner_;
     mutable std::set<std::pair<int, std::string>> keys_;  // (root, upper-case path) -> see paths_
     mutable std::map<std::pair<int, std::string>, std::string> paths_;
+    mutable std::map<std::pair<RegRoot, std::string>, std::uint64_t> writeTimes_;
 };
 
 class RecordingWmi : public IWmi {

@@ -37,6 +37,10 @@ MachineRecorder::MachineRecorder(Platform& platform) : registry_(*platform.regis
         automation_.emplace(*platform.automation);
         platform.automation = &*automation_;
     }
+    if (platform.machine) {
+        machine_.emplace(*platform.machine);
+        platform.machine = &*machine_;
+    }
     platform_ = platform;
 }
 
@@ -54,6 +58,12 @@ bool MachineRecorder::WriteFolder(const std::filesystem::path& folder, const std
                                                        platform_.versions, csidls, dates)) &&
              ok;
     }
+    MachineTextSource machine;
+    machine.machine = platform_.machine;
+    machine.deviceClasses = machine_ ? machine_->DeviceClasses() : std::set<std::string>{};
+    machine.clock = platform_.clock;
+    machine.registryWriteTimes = registry_.WriteTimes();
+    ok = WriteFile(folder / "machine.txt", FormatMachineInfo(machine)) && ok;
     for (const auto& [path, bytes] : files_) {
         ok = WriteFile(folder / std::filesystem::u8path(path), bytes) && ok;
     }

@@ -9,20 +9,21 @@
 #include <vector>
 
 #include "platform/capture/machine_capture.h"
+#include "platform/capture/machine_info_text.h"
 #include "platform/platform.h"
 
 namespace platform::capture {
 
 class MachineRecorder {
   public:
-    // Points platform.registry (required), platform.wmi and platform.automation at recorders of the
-    // previous ones. The recorder must outlive every use of `platform`.
+    // Points platform.registry (required), platform.wmi, platform.automation and platform.machine at
+    // recorders of the previous ones. The recorder must outlive every use of `platform`.
     explicit MachineRecorder(Platform& platform);
     MachineRecorder(const MachineRecorder&) = delete;
     MachineRecorder& operator=(const MachineRecorder&) = delete;
 
-    // registry/captured.reg, wmi/<namespace>/<Class>.txt per class answered and os.txt (with the shell
-    // folders of the CSIDL numbers `csidls`). False when a file could not be written.
+    // registry/captured.reg, wmi/<namespace>/<Class>.txt per class answered, os.txt (with the shell
+    // folders of the CSIDL numbers `csidls`) and machine.txt. False when a file could not be written.
     bool WriteFolder(const std::filesystem::path& folder, const std::vector<int>& csidls) const;
 
     // A further file of the folder (path relative to it), written by WriteFolder: the raw answers of
@@ -33,6 +34,7 @@ class MachineRecorder {
     RecordingRegistry registry_;
     std::optional<RecordingWmi> wmi_;
     std::optional<RecordingAutomation> automation_;
+    std::optional<RecordingMachineInfo> machine_;
     Platform platform_;  // with the recorders in place
     std::vector<std::pair<std::string, std::string>> files_;
 };

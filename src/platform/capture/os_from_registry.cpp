@@ -71,19 +71,49 @@ std::optional<MajorMinor> VersionNumbers(const IRegistry& reg, std::uint32_t bui
     return std::nullopt;
 }
 
-// ProductOptions of CurrentControlSet; a whole-hive export holds only ControlSetNNN, the one that
+// A value below CurrentControlSet; a whole-hive export holds only ControlSetNNN, the one that
 // "Select\Current" names being the set CurrentControlSet links to.
-std::optional<std::string> ProductOptionsText(const IRegistry& reg) {
-    constexpr std::string_view kTail = "\\Control\\ProductOptions";
-    if (auto t = Text(reg, std::string("SYSTEM\\CurrentControlSet").append(kTail), "ProductType")) {
+std::optional<std::string> ControlSetText(const IRegistry& reg, std::string_view tail,
+                                          std::string_view name) {
+    if (auto t = Text(reg, std::string("SYSTEM\\CurrentControlSet").append(tail), name)) {
         return t;
     }
     if (const auto current = ReadDword(reg, RegRoot::LocalMachine, "SYSTEM\\Select", "Current")) {
         char set[32];
         std::snprintf(set, sizeof set, "SYSTEM\\ControlSet%03u", static_cast<unsigned>(*current % 1000));
-        return Text(reg, std::string(set).append(kTail), "ProductType");
+        return Text(reg, std::string(set).append(tail), name);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ProductOptionsText(const IRegistry& reg) {
+    return ControlSetText(reg, "\\Control\\ProductOptions", "ProductType");
+}
+
+// The system's default language as Windows stores it: four hex digits ("0407").
+std::optional<std::uint16_t> DefaultLanguage(const IRegistry& reg) {
+    const auto text = ControlSetText(reg, "\\Control\\Nls\\Language", "Default");
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string digits = core::Trim(*text);
+    std::uint16_t id = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), id, 16);
+    if (r.ec != std::errc{} || r.ptr != digits.data() + digits.size() || id == 0) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+// The answers that do not depend on the Windows version: the computer's name and its language.
+void DeriveMachineAnswers(fake::FakePlatform& m) {
+    const IRegistry& reg = m.registry;
+    if (const auto name = ControlSetText(reg, "\\Control\\ComputerName\\ComputerName", "ComputerName")) {
+        m.environment.computerName = core::Trim(*name);
+    }
+    if (const auto language = DefaultLanguage(reg)) {
+        m.os.langId = *language;
+    }
 }
 
 std::uint8_t ProductType(const IRegistry& reg) {
@@ -103,6 +133,7 @@ std::uint8_t ProductType(const IRegistry& reg) {
 }  // namespace
 
 void DeriveOsAnswersFromRegistry(fake::FakePlatform& m) {
+    DeriveMachineAnswers(m);
     const IRegistry& reg = m.registry;
     if (!reg.KeyExists(RegRoot::LocalMachine, kCurrentVersionKey)) {
         return;

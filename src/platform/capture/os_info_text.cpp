@@ -12,6 +12,8 @@
 namespace platform::capture {
 namespace {
 
+constexpr std::uint32_t kNoConsoleSession = 0xFFFFFFFFu;  // WTSGetActiveConsoleSessionId: none attached
+
 // What the writer reads: the interfaces of the machine being captured.
 struct Source {
     const IOsInfo& os;
@@ -127,6 +129,7 @@ constexpr OsTextKey VersionKey(std::string_view key) {
                 }
             },
             [](fake::FakePlatform& m, std::string_view, std::string_view value) {
+                m.os.versionAvailable = true;  // any field of the record means the call answered
                 Assign(m.os.version.*Field, value);
             }};
 }
@@ -379,10 +382,20 @@ void ApplyOsInfoText(fake::FakePlatform& machine, std::string_view text) {
 void ClearOsAnswers(fake::FakePlatform& m) {
     m.os = fake::FakeOsInfo();
     m.os.version = OsVersionRecord{};
+    m.os.versionAvailable = false;
     m.os.systemInfo = SystemInfoRecord{};
     m.os.ntVersion.reset();
     m.os.productInfo.reset();
+    m.os.systemDirectory.clear();
+    m.os.processUserSid.clear();
+    m.os.langId = 0;
     m.versions.fileVersions.clear();
+    m.environment.userName.clear();
+    m.environment.computerName.clear();
+    m.environment.machineDomain.clear();
+    m.environment.windowsDirectory.clear();
+    m.environment.activeConsoleSession = kNoConsoleSession;
+    m.environment.osMajorVersion = 0;
 }
 
 std::vector<std::string_view> OsInfoTextKeys() {

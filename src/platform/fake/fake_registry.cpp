@@ -85,6 +85,9 @@ std::optional<std::uint64_t> FakeRegistry::LastWriteTime(RegRoot root, std::stri
     if (!key) {
         return std::nullopt;
     }
+    if (key->lastWrite == 0) {
+        return std::nullopt;  // stamped with writeTime 0: the time is not known
+    }
     return key->lastWrite;
 }
 

@@ -38,6 +38,8 @@ class FakeRegistry : public IRegistry {
     bool SetLastWriteTime(RegRoot root, std::string_view path, std::uint64_t fileTime);
     // The stamp given to keys created or written from now on.
     std::uint64_t writeTime = kDefaultWriteTime;
+    // A key stamped 0 has no known last-write time (LastWriteTime answers nullopt), as in a captured
+    // machine whose times were not recorded.
 
     // Test helper: creates the key if needed and writes the value.
     void Set(RegRoot root, std::string_view path, std::string_view name, const RegValue& value);

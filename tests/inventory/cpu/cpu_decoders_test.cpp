@@ -191,6 +191,25 @@ TEST(CpuProcessorTable, ExactRowThenModelBits) {
     EXPECT_FALSE(FindProcessor(cvGeode, 5, 4, 0));
 }
 
+TEST(CpuProcessorTable, SteppingNamesOnlyWhereOneSignatureNamesOne) {
+    struct Case {
+        TCpuVendor vendor;
+        std::uint32_t family, model, stepping;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {cvIntel, 6, 0x9E, 13, "R0"},     {cvIntel, 6, 0x97, 2, "C0"},
+        {cvIntel, 6, 0x97, 5, "H0"},      {cvAmd, 0x19, 0x21, 2, "VMR-B2"},
+        {cvAmd, 0x17, 0x71, 0, "MTS-B0"}, {cvIntel, 6, 0x5E, 3, ""},  // Skylake-S R0 and S0 share 506E3h
+        {cvAmd, 6, 0x9E, 13, ""},                                     // another maker's signature
+        {cvIntel, 6, 0x9E, 14, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SteppingName(c.vendor, c.family, c.model, c.stepping), c.name)
+            << c.family << "/" << c.model << "/" << c.stepping;
+    }
+}
+
 TEST(CpuidDumpText, ReadsEveryDialectAndWritesItBack) {
     const char* text =
         "CPU#000 AffMask: 0x0000000000000001\n"

@@ -3,6 +3,7 @@
 // type on hybrid processors) and every reference feature flag the feature table knows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -263,6 +264,13 @@ TEST_P(CpuidFixtures, AgreesWithTheReference) {
         }
     }
     EXPECT_GT(checked, 0);
+
+    // AMD's extended MMX (leaf 80000001h) leads the instruction summary as "MMX+" instead of "MMX".
+    if (e.vendor == cvAmd) {
+        const bool extendedMmx = std::find(r.flags.begin(), r.flags.end(), "mmxext") != r.flags.end();
+        EXPECT_EQ(cpu.Features().Instructions.starts_with("MMX+"), extendedMmx)
+            << cpu.Features().Instructions;
+    }
 }
 
 std::string RowName(const ::testing::TestParamInfo<Expected>& info) {

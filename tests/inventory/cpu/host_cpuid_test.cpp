@@ -1,4 +1,6 @@
-// The decoders fed with this machine's own CPUID answers agree with what Linux reports in /proc/cpuinfo.
+// The decoders fed with this machine's own CPUID answers agree with what Linux reports in /proc/cpuinfo,
+// and so does the processor collector over the native build's own processor seam (what `qinfo cpu`
+// prints on Linux).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,35 +8,20 @@
 #include <map>
 #include <sstream>
 
+#include "inventory/cpu.h"
 #include "inventory/cpu/identification.h"
 #include "platform/cpuid_reader.h"
+#include "platform/linux/linux_processor.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
+#ifdef QUILLON_LINUX_PROCESSOR
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 using namespace inventory::cpu;
 
-// CPUID of whichever processor the test runs on; the answers these tests compare do not differ
-// between logical processors.
-class HostProcessor : public platform::IProcessor {
-  public:
-    bool CpuidSupported() override { return true; }
-    void Pin(std::uint32_t) override {}
-    void Unpin() override {}
-    platform::CpuidRegs Cpuid(std::uint32_t leaf, std::uint32_t subleaf) override {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        __cpuid_count(leaf, subleaf, a, b, c, d);
-        return {a, b, c, d};
-    }
-    std::uint64_t PerformanceFrequency() override { return 0; }
-    std::uint64_t PerformanceCounter() override { return 0; }
-    std::uint64_t TimeStamp() override { return 0; }
-    void SetTimeCritical(bool) override {}
-    std::optional<std::vector<std::uint8_t>> LogicalProcessorInformationEx() override { return std::nullopt; }
-    std::optional<std::vector<std::uint8_t>> LogicalProcessorInformation() override { return std::nullopt; }
-    bool NativeArm64() override { return false; }
-};
+// This machine's processor through the seam the native build uses.
+using HostProcessor = platform::linux_host::LinuxProcessor;
 
 // The first processor's "key : value" lines of /proc/cpuinfo.
 std::map<std::string, std::string> CpuInfo() {
@@ -201,6 +188,82 @@ TEST(HostCpuid, AgreesWithProcCpuinfo) {
     if (!changedSinceBoot) {
         EXPECT_EQ(id.marketingName, info.at("model name"));
     }
+}
+
+// The collector as `qinfo cpu` runs it on this machine: the live decode against /proc/cpuinfo.
+TEST(HostCpuid, CollectorOnThisMachineAgreesWithProcCpuinfo) {
+    const auto info = CpuInfo();
+    if (info.count("vendor_id") == 0) {
+        GTEST_SKIP() << "no /proc/cpuinfo";
+    }
+    platform::linux_host::LinuxHost host;
+    inventory::TOrdex_CPU cpu(nullptr, host.Get());
+    cpu.RefreshData(inventory::kAllScanObjects);
+    ASSERT_TRUE(cpu.CPUIDSupported());
+    EXPECT_EQ(VendorInfo(cpu.Vendor()).identification, info.at("vendor_id"));
+    EXPECT_EQ(std::to_string(cpu.Family()), info.at("cpu family"));
+    EXPECT_EQ(std::to_string(cpu.Model()), info.at("model"));
+    EXPECT_EQ(std::to_string(cpu.Stepping()), info.at("stepping"));
+    EXPECT_EQ(cpu.ThreadCount(), static_cast<unsigned>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_GE(cpu.CoreCount(), 1u);
+    EXPECT_FALSE(cpu.CPUName().empty());
+    // The measured clock is a plausible processor clock (the test does not time anything itself).
+    EXPECT_GT(cpu.Frequency(), 100u);
+
+    HostProcessor raw;
+    bool changedSinceBoot = false;
+    std::istringstream flags(info.at("flags"));
+    int agreed = 0;
+    for (std::string flag; flags >> flag;) {
+        const auto it = kLinuxFlags.find(flag);
+        if (it == kLinuxFlags.end()) {
+            continue;
+        }
+        const auto& set = it->second.first == fsStandard   ? cpu.Features().Standard
+                          : it->second.first == fsExtended ? cpu.Features().Extended
+                                                           : cpu.Features().PowerManagement;
+        const auto feature = set.GetFeatureByName(it->second.second);
+        if (feature.Definition.Name.empty()) {
+            continue;
+        }
+        const auto& d = feature.Definition;
+        const auto r = raw.Cpuid(d.Func, d.Level);
+        const std::uint32_t reg = d.ExX == 0 ? r.eax : d.ExX == 1 ? r.ebx : d.ExX == 2 ? r.ecx : r.edx;
+        if (((reg >> d.Index) & 1u) == 0) {  // see above: cleared since boot
+            changedSinceBoot = true;
+            continue;
+        }
+        EXPECT_TRUE(feature.Value) << flag;
+        ++agreed;
+    }
+    EXPECT_GT(agreed, 10);
+    if (!changedSinceBoot) {
+        EXPECT_EQ(cpu.MarketingName(), info.at("model name"));
+    }
+}
+
+// Pinning moves the calling thread to the chosen processor and gives the former mask back.
+TEST(HostCpuid, PinningMovesTheThreadAndRestoresTheMask) {
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    HostProcessor processor;
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    for (long index = 0; index < online && index < 32; ++index) {
+        if (!CPU_ISSET(index, &before)) {
+            continue;  // not ours to run on
+        }
+        platform::PinnedScope pinned(processor, static_cast<std::uint32_t>(index));
+        EXPECT_EQ(::sched_getcpu(), index);
+    }
+    {
+        platform::PinnedScope beyond(processor, 40);  // 32 and above: not pinnable, nothing changes
+        cpu_set_t now;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof now, &now), 0);
+        EXPECT_TRUE(CPU_EQUAL(&now, &before));
+    }
+    cpu_set_t after;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof after, &after), 0);
+    EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 }  // namespace

@@ -218,3 +218,49 @@ TEST_F(MachineTest, TpmFromWmiOnlyForAdministrators) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ThermalCase {
+    const char* what;
+    bool admin;
+    bool asked;
+    std::vector<std::string> zones, counters;
+};
+
+// Temperatures in tenths of kelvin become whole degrees Celsius; rows without a number are skipped; the
+// ACPI class is read for administrators only, the performance counters for everyone; nothing unless asked.
+TEST_F(MachineTest, ThermalZonesOnlyWhenAsked) {
+    m_.wmi.Add("root\\WMI", "MSAcpi_ThermalZoneTemperature",
+               {{"InstanceName", "ACPI\\ThermalZone\\TZ00_0"}, {"CurrentTemperature", "3132"}});
+    m_.wmi.Add("root\\WMI", "MSAcpi_ThermalZoneTemperature",
+               {{"InstanceName", "ACPI\\ThermalZone\\CPUZ_0"}, {"CurrentTemperature", "2731"}});
+    m_.wmi.Add("root\\WMI", "MSAcpi_ThermalZoneTemperature", {{"InstanceName", "broken"}});
+    m_.wmi.Add("root\\WMI", "MSAcpi_ThermalZoneTemperature",
+               {{"InstanceName", "text"}, {"CurrentTemperature", "hot"}});
+    m_.wmi.Add("root\\CIMV2", "Win32_PerfFormattedData_Counters_ThermalZoneInformation",
+               {{"Name", "\\_TZ.TZ00"}, {"HighPrecisionTemperature", "3032"}});
+    m_.wmi.Add("root\\CIMV2", "Win32_PerfFormattedData_Counters_ThermalZoneInformation",
+               {{"Name", "\\_TZ.TZ01"}, {"HighPrecisionTemperature", "3586"}, {"Temperature", "359"}});
+    const std::vector<std::string> counters = {"\\_TZ.TZ00=30", "\\_TZ.TZ01=85"};
+    const ThermalCase cases[] = {
+        {"administrator",
+         true,
+         true,
+         {"ACPI\\ThermalZone\\TZ00_0=40", "ACPI\\ThermalZone\\CPUZ_0=0"},
+         counters},
+        {"user", false, true, {}, counters},
+        {"not asked", true, false, {}, {}},
+    };
+    for (const ThermalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_.machine.elevatedAdministrator = c.admin;
+        TOrdex_Machine machine(nullptr, m_.Get());
+        machine.SetEvaluateThermalZones(c.asked);
+        machine.RefreshData(kAllScanObjects);
+        EXPECT_EQ(machine.ThermalZones(), c.zones);
+        EXPECT_EQ(machine.ThermalZoneCounters(), c.counters);
+    }
+}
+
+}  // namespace

@@ -364,14 +364,8 @@ void CompareMemoryDevice(const TSMBIOS_MemoryDevice& ours, const DmiBlock& their
     ExpectSameString(ours.PartNumber, theirs.Get("Part Number"), what + "part number");
 }
 
-class DmidecodeAgreement : public testing::TestWithParam<Fixture> {};
-
-TEST_P(DmidecodeAgreement, DecodesTheFieldsDmidecodeDecodes) {
-#ifdef _WIN32
-    GTEST_SKIP() << "dmidecode runs on the Linux build; the decoding is the same code";
-#endif
-    const Fixture fixture = GetParam();
-    const fs::path dump = DumpFileFor(fixture);
+// Both decoders read the same file; the structures and the fields both decode must agree.
+void CompareWithDmidecode(const fs::path& dump) {
     const auto output = RunDmidecode(dump);
     ASSERT_TRUE(output && output->find("SMBIOS") != std::string::npos)
         << "dmidecode did not run on " << dump << " (scripts/install-deps.sh installs it)";
@@ -415,6 +409,42 @@ TEST_P(DmidecodeAgreement, DecodesTheFieldsDmidecodeDecodes) {
     for (std::size_t i = 0; i < devices.size(); ++i) {
         CompareMemoryDevice(ours.GetMemoryDevice(i), *devices[i], reader.VersionAtLeast(2, 7),
                             static_cast<int>(i));
+    }
+}
+
+class DmidecodeAgreement : public testing::TestWithParam<Fixture> {};
+
+TEST_P(DmidecodeAgreement, DecodesTheFieldsDmidecodeDecodes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "dmidecode runs on the Linux build; the decoding is the same code";
+#endif
+    CompareWithDmidecode(DumpFileFor(GetParam()));
+}
+
+// The same table cut short at odd places (inside the first structure's formatted area, inside a string
+// set, one byte before the end, ...), behind an entry point that gives the cut length: both decoders
+// keep the structures that lie wholly inside and agree on them.
+TEST_P(DmidecodeAgreement, AgreesOnTablesCutShort) {
+#ifdef _WIN32
+    GTEST_SKIP() << "dmidecode runs on the Linux build; the decoding is the same code";
+#endif
+    const Fixture fixture = GetParam();
+    TSMBIOSHeader bareVersion;
+    bareVersion.MajorVersion = 3;
+    const auto whole = ReadSmbiosDump(smbios_test::ReadFile(DumpFileFor(fixture)), bareVersion);
+    const std::size_t size = whole.table.size();
+    ASSERT_GT(size, 64u);
+    for (const std::size_t cut :
+         {std::size_t{3}, std::size_t{17}, size / 3, size / 2 + 7, size - 5, size - 1}) {
+        SCOPED_TRACE("table cut to " + std::to_string(cut) + " of " + std::to_string(size) + " bytes");
+        const Bytes table(whole.table.begin(), whole.table.begin() + static_cast<std::ptrdiff_t>(cut));
+        const fs::path path = fs::temp_directory_path() /
+                              (std::string("quillon-smbios-cut-") + fixture.name + "-" + std::to_string(cut));
+        smbios_test::WriteFile(
+            path, smbios_test::DumpWithSm3EntryPoint(table, whole.header.MajorVersion,
+                                                     whole.header.MinorVersion, whole.header.DmiRevision));
+        CompareWithDmidecode(path);
+        fs::remove(path);
     }
 }
 

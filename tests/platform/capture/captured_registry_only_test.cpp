@@ -168,7 +168,7 @@ TEST(CapturedMachineRegistryOnly, PresentOsTextWins) {
     bare.Write("os.txt", "userName=Erika\n");
     fake::FakePlatform m;
     ASSERT_TRUE(capture::LoadCapturedMachine(m, bare.Str()));
-    EXPECT_EQ(m.os.ExtendedVersion()->major, 0u);
+    EXPECT_FALSE(m.os.ExtendedVersion().has_value());
     EXPECT_EQ(m.os.ProductInfo(10, 0, 0, 0), std::nullopt);
     EXPECT_EQ(m.os.NtVersion(), std::nullopt);
 }

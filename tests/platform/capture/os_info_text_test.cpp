@@ -132,7 +132,7 @@ TEST(OsInfoText, MalformedLinesAreIgnored) {
              EXPECT_EQ(m.os.version.build, 0u);
              EXPECT_EQ(m.os.version.productType, 0);
              EXPECT_EQ(m.os.version.suiteMask, 0);
-             EXPECT_EQ(m.os.langId, 0x0407);
+             EXPECT_EQ(m.os.langId, 0);
              EXPECT_EQ(m.os.systemInfo.numberOfProcessors, 0u);
          }},
         {"the largest values of each field are kept",
