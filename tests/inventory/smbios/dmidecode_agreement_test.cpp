@@ -29,6 +29,7 @@ struct DmiBlock {
     int type = -1;
     int length = 0;
     std::map<std::string, std::string> fields;  // first occurrence of each key
+    bool truncated = false;  // listed, but not decoded: the structure runs past the table's end
 
     std::optional<std::string> Get(const std::string& key) const {
         const auto it = fields.find(key);
@@ -49,6 +50,10 @@ std::vector<DmiBlock> ParseDmidecode(const std::string& text) {
         }
         // Attributes are indented by exactly one tab; deeper lines continue a list.
         if (blocks.empty() || line.size() < 2 || line[0] != '\t' || line[1] == '\t') {
+            continue;
+        }
+        if (line == "\t<TRUNCATED>") {
+            blocks.back().truncated = true;
             continue;
         }
         const auto colon = line.find(": ");
@@ -369,7 +374,12 @@ void CompareWithDmidecode(const fs::path& dump) {
     const auto output = RunDmidecode(dump);
     ASSERT_TRUE(output && output->find("SMBIOS") != std::string::npos)
         << "dmidecode did not run on " << dump << " (scripts/install-deps.sh installs it)";
-    const auto blocks = ParseDmidecode(*output);
+    auto blocks = ParseDmidecode(*output);
+    // dmidecode names a structure that does not lie wholly inside the table ("<TRUNCATED>") and stops;
+    // this program's walk stops before it. Neither decodes it.
+    if (!blocks.empty() && blocks.back().truncated) {
+        blocks.pop_back();
+    }
 
     TSMBIOSHeader bareVersion;
     bareVersion.MajorVersion = 3;
@@ -440,6 +450,59 @@ TEST_P(DmidecodeAgreement, AgreesOnTablesCutShort) {
         const Bytes table(whole.table.begin(), whole.table.begin() + static_cast<std::ptrdiff_t>(cut));
         const fs::path path = fs::temp_directory_path() /
                               (std::string("quillon-smbios-cut-") + fixture.name + "-" + std::to_string(cut));
+        smbios_test::WriteFile(
+            path, smbios_test::DumpWithSm3EntryPoint(table, whole.header.MajorVersion,
+                                                     whole.header.MinorVersion, whole.header.DmiRevision));
+        CompareWithDmidecode(path);
+        fs::remove(path);
+    }
+}
+
+// Offsets of the first structures of a well-formed table (formatted area, then strings up to a double zero).
+std::vector<std::size_t> StructureOffsets(const Bytes& table, std::size_t count) {
+    std::vector<std::size_t> offsets;
+    std::size_t at = 0;
+    while (offsets.size() < count && at + 4 <= table.size()) {
+        offsets.push_back(at);
+        std::size_t end = at + table[at + 1];
+        while (end + 1 < table.size() && (table[end] != 0 || table[end + 1] != 0)) {
+            ++end;
+        }
+        at = end + 2;
+    }
+    return offsets;
+}
+
+// Damaged copies of the table: a length byte below the header's 4 bytes, the end-of-table type first or
+// in the middle, a length that runs over the following structures. Both decoders stop at the same place.
+TEST_P(DmidecodeAgreement, AgreesOnDamagedTables) {
+#ifdef _WIN32
+    GTEST_SKIP() << "dmidecode runs on the Linux build; the decoding is the same code";
+#endif
+    const Fixture fixture = GetParam();
+    TSMBIOSHeader bareVersion;
+    bareVersion.MajorVersion = 3;
+    const auto whole = ReadSmbiosDump(smbios_test::ReadFile(DumpFileFor(fixture)), bareVersion);
+    const auto at = StructureOffsets(whole.table, 6);
+    ASSERT_EQ(at.size(), 6u);
+    struct Damage {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+    };
+    const Damage damages[] = {
+        {"length 3 in the sixth structure", at[5] + 1, 3},
+        {"length 0 in the fifth structure", at[4] + 1, 0},
+        {"end of table first", at[0], 127},
+        {"end of table as the fourth structure", at[3], 127},
+        {"length 255 in the third structure", at[2] + 1, 255},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        Bytes table = whole.table;
+        table[d.offset] = d.value;
+        const fs::path path =
+            fs::temp_directory_path() / (std::string("quillon-smbios-damaged-") + fixture.name + ".bin");
         smbios_test::WriteFile(
             path, smbios_test::DumpWithSm3EntryPoint(table, whole.header.MajorVersion,
                                                      whole.header.MinorVersion, whole.header.DmiRevision));
