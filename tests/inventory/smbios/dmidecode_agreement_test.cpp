@@ -79,7 +79,8 @@ std::optional<std::string> RunDmidecode(const fs::path& dump) {
     return out;
 }
 
-// Our text as dmidecode prints it: bytes back from UTF-8, control characters as ".".
+// Our text as dmidecode prints it: bytes back from UTF-8; dmidecode prints every byte that is not
+// printable ASCII (control characters, DEL and bytes from 80h on) as ".".
 std::string AsDmidecodePrints(const std::string& utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -88,7 +89,7 @@ std::string AsDmidecodePrints(const std::string& utf8) {
             c = static_cast<unsigned char>(((c & 0x1F) << 6) |
                                            (static_cast<unsigned char>(utf8[++i]) & 0x3F));
         }
-        out += (c < 32 || c == 127) ? '.' : static_cast<char>(c);
+        out += (c < 32 || c >= 127) ? '.' : static_cast<char>(c);
     }
     return out;
 }

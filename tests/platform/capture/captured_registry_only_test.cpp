@@ -125,7 +125,9 @@ TEST(CapturedMachineRegistryOnly, VersionNameAndEditionFromTheExportedValues) {
         EXPECT_EQ(r.os->OSName(), c.name);
         EXPECT_EQ(r.os->OSEdition(), c.edition);
         EXPECT_EQ(r.os->TrueWindowsVersion(), c.trueVersion);
-        EXPECT_EQ(r.machine->os.ExtendedVersion()->productType, c.productType);
+        // Without a version to derive, the version call answers nothing at all.
+        const auto version = r.machine->os.ExtendedVersion();
+        EXPECT_EQ(version ? version->productType : 0, c.productType);
     }
 }
 

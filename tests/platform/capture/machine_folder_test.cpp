@@ -123,7 +123,7 @@ TEST(CapturedMachineFolder, EmptyFolderAnswersNothing) {
     TempFolder dir;
     fake::FakePlatform m;
     ASSERT_TRUE(LoadCapturedMachine(m, dir.Str()));
-    EXPECT_EQ(m.os.ExtendedVersion()->major, 0u);
+    EXPECT_FALSE(m.os.ExtendedVersion().has_value());
     EXPECT_EQ(m.os.NativeSystemInfo().processorArchitecture, 0);
     EXPECT_EQ(m.os.ProductInfo(10, 0, 0, 0), std::nullopt);
     EXPECT_EQ(m.os.NtVersion(), std::nullopt);
