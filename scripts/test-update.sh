@@ -145,7 +145,11 @@ serve() {  # serve INSTALLER_FILE: offers version 2.104 with that file's digest
 offer() {  # offer NAME [DPI]: starts the program and waits until it offers the update
     local name=$1 dpi=${2:-}
     pipe="\\\\.\\pipe\\quillon-update-$name-$$"
-    (cd "$program" && QUILLON_DPI="$dpi" QUILLON_AUTOMATION="$pipe" wine ./quillon.exe >/dev/null 2>&1) &
+    # Each run writes its own diagnostics log: a refusal must leave its reason there.
+    log="$out/$name.log"
+    rm -f "$log"
+    (cd "$program" && QUILLON_DPI="$dpi" QUILLON_AUTOMATION="$pipe" QUILLON_LOG="$(winepath -w "$log")" \
+        wine ./quillon.exe >/dev/null 2>&1) &
     app=$!
     local shown=0
     for _ in $(seq 1 30); do
@@ -169,8 +173,9 @@ close_program() {
     wineserver -w 2>/dev/null || true
 }
 
-refused() {  # refused NAME: the program stays, reports the failure and deletes the download
-    local name=$1
+refused() {  # refused NAME REASON: the program stays, shows the failed-download dialog, deletes the
+    # download and writes "installer refused" with REASON (a fixed text) to its diagnostics log
+    local name=$1 reason=$2
     for _ in $(seq 1 100); do
         grep -q "GET /quillon.exe" "$out/server.log" && [ ! -e "$appdata_installer" ] && break
         sleep 0.2
@@ -180,6 +185,14 @@ refused() {  # refused NAME: the program stays, reports the failure and deletes 
     kill -0 "$app" 2>/dev/null || fail "$name: the program ended although the installer was refused"
     [ ! -e "$appdata_installer" ] || fail "$name: the refused installer was left in the data folder"
     ! installed || fail "$name: a refused installer ran"
+    local dialog
+    dialog=$(qauto list 2>/dev/null | grep '"TTaskDialog"' || true)
+    case "$dialog" in
+        *'"instruction":"The update has failed."'*'"content":"The new version could not be downloaded or could not be verified as genuine."'*) ;;
+        *) fail "$name: no failed-download dialog (automation list: ${dialog:-no dialog})" ;;
+    esac
+    grep -F "installer refused" "$log" | grep -qF -- "$reason" ||
+        fail "$name: the diagnostics log does not give the refusal ($reason): $(tr -d '\r' <"$log" 2>/dev/null | tail -5)"
     kill "$app" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
@@ -212,7 +225,7 @@ cp "$out/tampered.exe" "$out/serve/quillon.exe"
 printf '; Quillon update information\n[Quillon]\nVersion=2.104\nSize=1\nSHA256=%s\n' \
     "$(sha256sum "$setup" | cut -d' ' -f1)" >"$out/serve/update.ini"
 attempt tampered
-refused tampered
+refused tampered "digest $(sha256sum "$out/tampered.exe" | cut -d' ' -f1)"
 
 # Re-signed by another publisher, announced with its own digest: the signature check refuses it.
 osslsigncode remove-signature -in "$setup" -out "$out/unsigned.exe" >/dev/null
@@ -220,7 +233,7 @@ osslsigncode sign -certs "$certs/other.pem" -key "$certs/other.key" -h sha256 -n
     -in "$out/unsigned.exe" -out "$out/other-publisher.exe" >/dev/null
 serve "$out/other-publisher.exe"
 attempt other-publisher
-refused other-publisher
+refused other-publisher 'signer "Someone Else"'
 
 # The good installer: downloaded, verified, started silently; the program ends, the setup installs.
 serve "$setup"

@@ -33,10 +33,16 @@ void TFormMain::StartUpdateCheck() {
         return;
     }
     const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    // HTTPResult holds the body of the last finished request; NoHTTPErr says the last transfer of the
+    // update check (information or installer) ended without a transfer error.
+    HTTPResult.clear();
+    NoHTTPErr = true;
     HTTPGet =
         platform_.http->GetText(UpdateRequest(update::UpdateInfoUrl(host)), kMaxUpdateInfoBytes,
                                 [this](const platform::HttpResult& result) {
+                                    NoHTTPErr = result.ok;
                                     if (result.ok) {
+                                        HTTPResult = result.body;
                                         HTTPGetResult(result.body);
                                     } else {
                                         // No answer means no update indication at all.
@@ -78,6 +84,7 @@ void TFormMain::RzBmpButtonUpdateDownloadClick(ui::TControl& /*sender*/) {
     }
     ProcessMessages();
     const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    NoHTTPErr = true;
     HTTPGetUpdate = platform_.http->GetFile(UpdateRequest(update::InstallerUrl(host)), target,
                                             [this, target](const platform::HttpResult& result) {
                                                 if (result.ok) {
@@ -95,6 +102,7 @@ void TFormMain::HTTPGetUpdateDoneFile(const std::string& /*fileName*/, std::uint
 }
 
 void TFormMain::HTTPGetUpdateError(const std::string& error) {
+    NoHTTPErr = false;
     core::log::Warning(kLogWhere, "installer download: " + error);
     FinishInstallerDownload(true);
 }

@@ -250,4 +250,39 @@ TEST_F(UpdateTest, ClosingTheWindowDuringADownloadDropsItsCompletion) {
     EXPECT_TRUE(machine.processes.started.empty());
 }
 
+TEST_F(UpdateTest, LastBodyAndTransferStateAreKept) {
+    const std::string info = UpdateFile("2.104", update::Sha256Hex(kInstaller));
+    Offer(info);
+    EXPECT_EQ(form->HTTPResult, info);
+    EXPECT_TRUE(form->NoHTTPErr);
+
+    ClickDownload();
+    machine.http.Complete(1, {false, 0, "connection reset", "", 0});
+    EXPECT_FALSE(form->NoHTTPErr);
+    EXPECT_EQ(form->HTTPResult, info);  // the installer goes to a file, not into the body
+
+    machine.http.transfers.clear();
+    form->StartUpdateCheck();
+    EXPECT_EQ(form->HTTPResult, "");
+    machine.http.Complete(0, {false, 0, "no route to host", "", 0});
+    EXPECT_FALSE(form->NoHTTPErr);
+    EXPECT_EQ(form->HTTPResult, "");
+}
+
+TEST_F(UpdateTest, MarqueeMovesWhileTheDownloadRunsAndStopsWithThePopup) {
+    OfferInstaller(kInstaller);
+    EXPECT_TRUE(host.timers.empty());
+    ClickDownload();
+    ASSERT_EQ(host.timers.size(), 1u);
+    const int before = form->AdvSmoothWin8MarqueeUpdate->Position();
+    form->TimerElapsed(host.timers.begin()->first);
+    EXPECT_NE(form->AdvSmoothWin8MarqueeUpdate->Position(), before);
+
+    machine.http.Complete(1, {true, 200, "", "", 0}, std::string(100, 'x'));  // too small: popup closes
+    ASSERT_FALSE(form->AdvSmoothPopupUpdate->IsOpen());
+    const int timer = host.timers.empty() ? 0 : host.timers.begin()->first;
+    form->TimerElapsed(timer);
+    EXPECT_TRUE(host.timers.empty());
+}
+
 }  // namespace

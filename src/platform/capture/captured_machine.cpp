@@ -18,6 +18,7 @@
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
 #include "platform/capture/reg_file_loader.h"
+#include "platform/capture/volumes_capture.h"
 
 namespace platform::capture {
 namespace {
@@ -150,6 +151,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         DeriveOsAnswersFromRegistry(m);
     }
     LoadCapturedFirmware(m.firmware, root);
+    LoadCapturedVolumes(m.volumes, root);
     return true;
 }
 
