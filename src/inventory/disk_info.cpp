@@ -103,7 +103,7 @@ TDiskInfo GetDiskInfo(const platform::IVolumes* volumes, std::string_view drive,
         info.FreeClusters = clusters->freeClusters;
         info.TotalClusters = clusters->totalClusters;
     }
-    if (const auto volume = volumes->GetVolumeInformation(root)) {
+    if (const auto volume = volumes->VolumeInformationOf(root)) {
         info.VolumeLabel = volume->label;
         info.FileSystem = volume->fileSystem;
         info.Serial = volume->serial;

@@ -60,7 +60,7 @@ class IVolumes {
     // fails (no media, no such drive, no access).
     virtual std::optional<ClusterFigures> DiskFreeSpace(std::string_view root) const = 0;
     virtual std::optional<FreeSpaceFigures> DiskFreeSpaceEx(std::string_view root) const = 0;
-    virtual std::optional<VolumeInformation> GetVolumeInformation(std::string_view root) const = 0;
+    virtual std::optional<VolumeInformation> VolumeInformationOf(std::string_view root) const = 0;
     // WNetGetUniversalName (universal-name level) of a path on a redirected drive ("\\server\share\");
     // nullopt for a local drive or when the call fails.
     virtual std::optional<std::string> UniversalName(std::string_view path) const = 0;

@@ -30,8 +30,8 @@ class DiskTest : public ::testing::Test {
         machine.environment.windowsDirectory = "C:\\Windows";
         machine.os.systemDirectory = "C:\\Windows\\system32";
         machine.volumes.Add("c:\\", SystemVolume());
-        machine.volumes.Add("D:\\", FakeVolume{.driveType = platform::kDriveRemovable});
-        machine.volumes.Add("E:\\", FakeVolume{.driveType = platform::kDriveCdrom});
+        machine.volumes.Add("D:\\", platform::fake::EmptyDrive(platform::kDriveRemovable));
+        machine.volumes.Add("E:\\", platform::fake::EmptyDrive(platform::kDriveCdrom));
         FakeVolume share;
         share.driveType = platform::kDriveRemote;
         share.clusters = platform::ClusterFigures{8, 512, 500, 1000};
@@ -147,8 +147,8 @@ TEST_F(DiskTest, AShareWithALabelOfItsOwnKeepsIt) {
 TEST_F(DiskTest, MediaPresentIsAskedOnEveryRead) {
     disk.SetDrive("E:");
     EXPECT_FALSE(disk.MediaPresent());
-    machine.volumes.Add("E:\\", FakeVolume{.driveType = platform::kDriveCdrom,
-                                           .space = platform::FreeSpaceFigures{0, 700'000'000, 0}});
+    machine.volumes.Add("E:\\", platform::fake::EmptyDrive(platform::kDriveCdrom)).space =
+        platform::FreeSpaceFigures{0, 700'000'000, 0};
     EXPECT_TRUE(disk.MediaPresent());
     EXPECT_EQ(disk.Capacity(), 0);  // the description stays as it was until Drive is written again
 }

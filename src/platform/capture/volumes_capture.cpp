@@ -225,8 +225,8 @@ std::optional<FreeSpaceFigures> RecordingVolumes::DiskFreeSpaceEx(std::string_vi
     return answer;
 }
 
-std::optional<VolumeInformation> RecordingVolumes::GetVolumeInformation(std::string_view root) const {
-    auto answer = inner_.GetVolumeInformation(root);
+std::optional<VolumeInformation> RecordingVolumes::VolumeInformationOf(std::string_view root) const {
+    auto answer = inner_.VolumeInformationOf(root);
     Answers(root).information = answer;
     return answer;
 }

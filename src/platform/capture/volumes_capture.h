@@ -34,7 +34,7 @@ class RecordingVolumes : public IVolumes {
     std::uint32_t DriveType(std::string_view root) const override;
     std::optional<ClusterFigures> DiskFreeSpace(std::string_view root) const override;
     std::optional<FreeSpaceFigures> DiskFreeSpaceEx(std::string_view root) const override;
-    std::optional<VolumeInformation> GetVolumeInformation(std::string_view root) const override;
+    std::optional<VolumeInformation> VolumeInformationOf(std::string_view root) const override;
     std::optional<std::string> UniversalName(std::string_view path) const override;
 
     // Writes volumes.txt under `dir`; false when it could not be written.

@@ -21,6 +21,13 @@ struct FakeVolume {
     bool listed = true;
 };
 
+// A drive of that type that answers no query: a card reader or optical drive without media.
+inline FakeVolume EmptyDrive(std::uint32_t driveType) {
+    FakeVolume v;
+    v.driveType = driveType;
+    return v;
+}
+
 class FakeVolumes : public IVolumes {
   public:
     // Roots ("C:\") in the order the drive list gives them.
@@ -57,7 +64,7 @@ class FakeVolumes : public IVolumes {
         const FakeVolume* v = Find(root);
         return v ? v->space : std::nullopt;
     }
-    std::optional<VolumeInformation> GetVolumeInformation(std::string_view root) const override {
+    std::optional<VolumeInformation> VolumeInformationOf(std::string_view root) const override {
         const FakeVolume* v = Find(root);
         return v ? v->information : std::nullopt;
     }

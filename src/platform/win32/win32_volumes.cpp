@@ -80,7 +80,7 @@ std::optional<FreeSpaceFigures> Win32Volumes::DiskFreeSpaceEx(std::string_view r
     return FreeSpaceFigures{available.QuadPart, total.QuadPart, totalFree.QuadPart};
 }
 
-std::optional<VolumeInformation> Win32Volumes::GetVolumeInformation(std::string_view root) const {
+std::optional<VolumeInformation> Win32Volumes::VolumeInformationOf(std::string_view root) const {
     const QuietErrorMode quiet;
     std::vector<wchar_t> label(MAX_PATH + 1, L'\0');
     std::vector<wchar_t> fileSystem(MAX_PATH + 1, L'\0');

@@ -22,7 +22,7 @@ void ExpectSameAnswers(const IVolumes& a, const IVolumes& b, const std::string& 
     EXPECT_EQ(a.DriveType(root), b.DriveType(root));
     EXPECT_EQ(a.DiskFreeSpace(root), b.DiskFreeSpace(root));
     EXPECT_EQ(a.DiskFreeSpaceEx(root), b.DiskFreeSpaceEx(root));
-    EXPECT_EQ(a.GetVolumeInformation(root), b.GetVolumeInformation(root));
+    EXPECT_EQ(a.VolumeInformationOf(root), b.VolumeInformationOf(root));
     EXPECT_EQ(a.UniversalName(root), b.UniversalName(root));
 }
 
@@ -34,7 +34,7 @@ TEST(CapturedVolumes, ServesBackWhatTheCollectorAsked) {
     // A label with an equals sign, a backslash and a line break survives the text form.
     system.information = VolumeInformation{"a=b\\c\nd", 0xDEADBEEF, 255, 0x03E706FF, "NTFS"};
     real.Add("C:\\", system);
-    real.Add("E:\\", FakeVolume{.driveType = kDriveCdrom});
+    real.Add("E:\\", platform::fake::EmptyDrive(platform::kDriveCdrom));
     FakeVolume share;
     share.driveType = kDriveRemote;
     share.space = FreeSpaceFigures{1, 2, 1};
@@ -96,11 +96,11 @@ TEST(CapturedVolumes, HandWrittenFileSkipsWhatDoesNotRead) {
     EXPECT_EQ(volumes.DriveType("C:\\"), kDriveFixed);
     EXPECT_FALSE(volumes.DiskFreeSpace("C:\\"));
     EXPECT_EQ(volumes.DiskFreeSpaceEx("C:\\"), (FreeSpaceFigures{10, 20, 15}));
-    ASSERT_TRUE(volumes.GetVolumeInformation("C:\\"));
-    EXPECT_EQ(volumes.GetVolumeInformation("C:\\")->fileSystem, "NTFS");
-    EXPECT_EQ(volumes.GetVolumeInformation("C:\\")->serial, 0u);
+    ASSERT_TRUE(volumes.VolumeInformationOf("C:\\"));
+    EXPECT_EQ(volumes.VolumeInformationOf("C:\\")->fileSystem, "NTFS");
+    EXPECT_EQ(volumes.VolumeInformationOf("C:\\")->serial, 0u);
     EXPECT_EQ(volumes.DriveType("D:\\"), kDriveCdrom);
-    EXPECT_FALSE(volumes.GetVolumeInformation("D:\\"));
+    EXPECT_FALSE(volumes.VolumeInformationOf("D:\\"));
     EXPECT_EQ(volumes.DriveType("R:\\"), kDriveRamDisk);
 }
 

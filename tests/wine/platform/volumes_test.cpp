@@ -27,7 +27,7 @@ TEST(Win32Volumes, SystemDriveIsAFixedVolumeWithSpace) {
     const auto clusters = volumes.DiskFreeSpace("C:\\");
     ASSERT_TRUE(clusters);
     EXPECT_GT(clusters->bytesPerSector, 0u);
-    const auto info = volumes.GetVolumeInformation("C:\\");
+    const auto info = volumes.VolumeInformationOf("C:\\");
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->fileSystem.empty());
     EXPECT_FALSE(volumes.UniversalName("C:\\"));  // a local drive has no share
@@ -46,7 +46,7 @@ TEST(Win32Volumes, ALetterWithoutADriveFailsEveryQuery) {
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(volumes.DriveType(missing), kDriveNoRootDir);
     EXPECT_FALSE(volumes.DiskFreeSpaceEx(missing));
-    EXPECT_FALSE(volumes.GetVolumeInformation(missing));
+    EXPECT_FALSE(volumes.VolumeInformationOf(missing));
 }
 
 TEST(Win32Volumes, CollectorDescribesTheSystemDrive) {
