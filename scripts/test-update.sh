@@ -225,7 +225,7 @@ cp "$out/tampered.exe" "$out/serve/quillon.exe"
 printf '; Quillon update information\n[Quillon]\nVersion=2.104\nSize=1\nSHA256=%s\n' \
     "$(sha256sum "$setup" | cut -d' ' -f1)" >"$out/serve/update.ini"
 attempt tampered
-refused tampered "digest $(sha256sum "$out/tampered.exe" | cut -d' ' -f1)"
+refused tampered "digest $(sha256sum "$out/tampered.exe" | cut -d' ' -f1) is not the announced"
 
 # Re-signed by another publisher, announced with its own digest: the signature check refuses it.
 osslsigncode remove-signature -in "$setup" -out "$out/unsigned.exe" >/dev/null
@@ -233,7 +233,7 @@ osslsigncode sign -certs "$certs/other.pem" -key "$certs/other.key" -h sha256 -n
     -in "$out/unsigned.exe" -out "$out/other-publisher.exe" >/dev/null
 serve "$out/other-publisher.exe"
 attempt other-publisher
-refused other-publisher 'signer "Someone Else"'
+refused other-publisher "signature from another publisher"
 
 # The good installer: downloaded, verified, started silently; the program ends, the setup installs.
 serve "$setup"

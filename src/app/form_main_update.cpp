@@ -16,6 +16,35 @@ constexpr char kLogWhere[] = "Update";
 // The update information is a few lines; anything much larger is not it.
 constexpr std::size_t kMaxUpdateInfoBytes = 64 * 1024;
 
+const char* VerdictText(update::TSignatureVerdict verdict) {
+    switch (verdict) {
+        case update::TSignatureVerdict::Trusted:
+            return "from the pinned publisher";
+        case update::TSignatureVerdict::Unsigned:
+            return "missing";
+        case update::TSignatureVerdict::Invalid:
+            return "invalid";
+        case update::TSignatureVerdict::OtherPublisher:
+            return "from another publisher";
+    }
+    return "unknown";
+}
+
+// Says which check refused the installer, so a refusal can be told apart in the log.
+void LogRefusal(const update::TDownloadFacts& facts, const platform::SignatureInfo& signature) {
+    std::string reasons;
+    if (facts.fileSha256 != facts.expectedSha256) {
+        reasons = "digest " + facts.fileSha256 + " is not the announced " + facts.expectedSha256;
+    }
+    if (facts.signature != update::TSignatureVerdict::Trusted) {
+        reasons += (reasons.empty() ? "" : "; ") + std::string("signature ") + VerdictText(facts.signature) +
+                   ", signer \"" + signature.signerName + "\"";
+    }
+    if (!reasons.empty()) {
+        core::log::Warning(kLogWhere, "installer refused: " + reasons);
+    }
+}
+
 platform::HttpRequest UpdateRequest(std::string url) {
     platform::HttpRequest request;
     request.url = std::move(url);
@@ -122,11 +151,7 @@ void TFormMain::FinishInstallerDownload(bool transferFailed) {
                                                       ? platform_.signatures->Verify(target)
                                                       : platform::SignatureInfo{};
         facts.signature = update::SignatureVerdict(signature, PublisherKeySha256);
-        if (facts.fileSha256 != facts.expectedSha256 ||
-            facts.signature != update::TSignatureVerdict::Trusted) {
-            core::log::Warning(kLogWhere, "installer refused: digest " + facts.fileSha256 + ", signer \"" +
-                                              signature.signerName + "\"");
-        }
+        LogRefusal(facts, signature);
     }
     update::TDownloadDecision decision = update::DecideDownload(facts);
     if (decision.deleteFile && platform_.files != nullptr && !platform_.files->RemoveFile(target)) {

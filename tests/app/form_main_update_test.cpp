@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_main.h"
+#include "core/log.h"
 #include "platform/fake/fake_platform.h"
 #include "ui/recording_form_host.h"
 #include "update/sha256.h"
@@ -283,6 +284,30 @@ TEST_F(UpdateTest, MarqueeMovesWhileTheDownloadRunsAndStopsWithThePopup) {
     const int timer = host.timers.empty() ? 0 : host.timers.begin()->first;
     form->TimerElapsed(timer);
     EXPECT_TRUE(host.timers.empty());
+}
+
+TEST_F(UpdateTest, RefusalsNameTheFailedCheckInTheLog) {
+    std::vector<std::string> lines;
+    core::log::AddSink([&](core::log::Level, std::string_view line) { lines.emplace_back(line); });
+    const std::string tampered(5000, 'X');
+    machine.signatures.byContent[tampered] = {platform::SignatureStatus::Valid, "another key",
+                                              "Someone Else"};
+    OfferInstaller(kInstaller);
+    ClickDownload();
+    machine.http.Complete(1, {true, 200, "", "", 0}, tampered);
+    core::log::Reset();
+    std::string refusal;
+    for (const std::string& line : lines) {
+        if (line.find("installer refused") != std::string::npos) {
+            refusal = line;
+        }
+    }
+    EXPECT_NE(refusal.find("digest " + update::Sha256Hex(tampered) + " is not the announced " +
+                           update::Sha256Hex(kInstaller)),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("signature from another publisher, signer \"Someone Else\""), std::string::npos)
+        << refusal;
 }
 
 }  // namespace
