@@ -119,9 +119,24 @@ wineserver -w
 
 port=8443
 python3 - "$out/serve" "$certs/tls.pem" "$certs/tls.key" "$port" >"$out/server.log" 2>&1 <<'PY' &
-import functools, http.server, ssl, sys
+import functools, http.server, os, ssl, sys, time
 folder, cert, key, port = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def copyfile(self, source, outputfile):
+        # With a file "slow" in the folder the installer trickles out over about eight seconds, so
+        # the popup can be looked at while the download runs.
+        if self.path.endswith("/quillon.exe") and os.path.exists(os.path.join(folder, "slow")):
+            data = source.read()
+            step = max(1, len(data) // 40)
+            for i in range(0, len(data), step):
+                outputfile.write(data[i:i + step])
+                outputfile.flush()
+                time.sleep(0.2)
+        else:
+            super().copyfile(source, outputfile)
+
+handler = functools.partial(Handler, directory=folder)
 server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
@@ -236,8 +251,28 @@ attempt other-publisher
 refused other-publisher "signature from another publisher"
 
 # The good installer: downloaded, verified, started silently; the program ends, the setup installs.
+# It arrives slowly: meanwhile the marquee must move (two pictures of it half a second apart differ).
 serve "$setup"
+touch "$out/serve/slow"
 attempt good
+qauto wait-visible AdvSmoothWin8MarqueeUpdate 5000 >/dev/null || fail "good: no marquee during the download"
+marquee=$(qauto list | python3 -c '
+import json, sys
+for line in sys.stdin:
+    line = line.strip()
+    if line.startswith("{") and json.loads(line)["name"] == "AdvSmoothWin8MarqueeUpdate":
+        x, y, w, h = json.loads(line)["bounds"]
+        print(f"{w}x{h}+{x}+{y}")
+')
+[ -n "$marquee" ] || fail "good: the marquee is not in the automation list"
+for n in 1 2; do
+    qauto screenshot "$(winepath -w "$out/marquee-$n.png")" >/dev/null
+    stream -map rgb -storage-type char -extract "$marquee" "$out/marquee-$n.png" "$out/marquee-$n.rgb"
+    sleep 0.5
+done
+! cmp -s "$out/marquee-1.rgb" "$out/marquee-2.rgb" || fail "good: the marquee stood still during the download"
+echo "marquee: moves during the download"
+rm -f "$out/serve/slow"
 for _ in $(seq 1 150); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.2
