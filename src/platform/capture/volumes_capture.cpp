@@ -184,6 +184,10 @@ fake::FakeVolume& RecordingVolumes::Answers(std::string_view root) const {
     return answered_.Add(root, std::move(v));
 }
 
+bool RecordingVolumes::FirstAsked(std::string_view query, std::string_view root) const {
+    return asked_.insert(std::string(query) + "|" + core::UpperCase(root)).second;
+}
+
 std::vector<std::string> RecordingVolumes::LogicalDriveStrings() const {
     std::vector<std::string> roots = inner_.LogicalDriveStrings();
     // Listed drives first, in list order; drives asked about directly keep their place after them.
@@ -209,32 +213,40 @@ std::vector<std::string> RecordingVolumes::LogicalDriveStrings() const {
 
 std::uint32_t RecordingVolumes::DriveType(std::string_view root) const {
     const std::uint32_t type = inner_.DriveType(root);
-    Answers(root).driveType = type;
+    if (FirstAsked("type", root)) {
+        Answers(root).driveType = type;
+    }
     return type;
 }
 
 std::optional<ClusterFigures> RecordingVolumes::DiskFreeSpace(std::string_view root) const {
     auto answer = inner_.DiskFreeSpace(root);
-    Answers(root).clusters = answer;
+    if (FirstAsked("clusters", root)) {
+        Answers(root).clusters = answer;
+    }
     return answer;
 }
 
 std::optional<FreeSpaceFigures> RecordingVolumes::DiskFreeSpaceEx(std::string_view root) const {
     auto answer = inner_.DiskFreeSpaceEx(root);
-    Answers(root).space = answer;
+    if (FirstAsked("space", root)) {
+        Answers(root).space = answer;
+    }
     return answer;
 }
 
 std::optional<VolumeInformation> RecordingVolumes::VolumeInformationOf(std::string_view root) const {
     auto answer = inner_.VolumeInformationOf(root);
-    Answers(root).information = answer;
+    if (FirstAsked("information", root)) {
+        Answers(root).information = answer;
+    }
     return answer;
 }
 
 std::optional<std::string> RecordingVolumes::UniversalName(std::string_view path) const {
     auto answer = inner_.UniversalName(path);
     // Kept for roots only: the captured form holds one share per drive.
-    if (path.size() == 3 && !DriveOfRoot(path).empty() && path[2] == '\\') {
+    if (path.size() == 3 && !DriveOfRoot(path).empty() && path[2] == '\\' && FirstAsked("universal", path)) {
         Answers(path).universalName = answer;
     }
     return answer;

@@ -7,6 +7,7 @@
 //                 A missing line is a call that failed.
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,12 @@ class RecordingVolumes : public IVolumes {
 
   private:
     fake::FakeVolume& Answers(std::string_view root) const;
+    // True the first time a query is asked about a root: the first answer is the one kept, so a
+    // replay gives what the run printed even when free space changed between two queries.
+    bool FirstAsked(std::string_view query, std::string_view root) const;
 
     const IVolumes& inner_;
+    mutable std::set<std::string> asked_;
     mutable fake::FakeVolumes answered_;  // listed drives in list order, then the others as asked
 };
 

@@ -63,6 +63,20 @@ TEST(CapturedVolumes, ServesBackWhatTheCollectorAsked) {
     }
 }
 
+TEST(CapturedVolumes, TheFirstAnswerIsKeptWhenFreeSpaceChangesBetweenQueries) {
+    FakeVolumes real;
+    real.Add("C:\\").space = FreeSpaceFigures{10, 20, 10};
+    capture::RecordingVolumes recording(real);
+    recording.DiskFreeSpaceEx("C:\\");  // the description
+    real.drives[0].second.space = FreeSpaceFigures{9, 20, 9};
+    recording.DiskFreeSpaceEx("c:\\");  // the media check a moment later
+    TempFolder folder;
+    ASSERT_TRUE(recording.WriteTo(folder.Path()));
+    FakeVolumes replay;
+    capture::LoadCapturedVolumes(replay, folder.Path());
+    EXPECT_EQ(replay.DiskFreeSpaceEx("C:\\"), (FreeSpaceFigures{10, 20, 10}));
+}
+
 TEST(CapturedVolumes, AMachineFolderWithoutTheFileHasNoDrives) {
     TempFolder folder;
     fake::FakePlatform machine;
