@@ -119,9 +119,24 @@ wineserver -w
 
 port=8443
 python3 - "$out/serve" "$certs/tls.pem" "$certs/tls.key" "$port" >"$out/server.log" 2>&1 <<'PY' &
-import functools, http.server, ssl, sys
+import functools, http.server, os, ssl, sys, time
 folder, cert, key, port = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def copyfile(self, source, outputfile):
+        # With a file "slow" in the folder the installer trickles out over about eight seconds, so
+        # the popup can be looked at while the download runs.
+        if self.path.endswith("/quillon.exe") and os.path.exists(os.path.join(folder, "slow")):
+            data = source.read()
+            step = max(1, len(data) // 40)
+            for i in range(0, len(data), step):
+                outputfile.write(data[i:i + step])
+                outputfile.flush()
+                time.sleep(0.2)
+        else:
+            super().copyfile(source, outputfile)
+
+handler = functools.partial(Handler, directory=folder)
 server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
@@ -145,7 +160,11 @@ serve() {  # serve INSTALLER_FILE: offers version 2.104 with that file's digest
 offer() {  # offer NAME [DPI]: starts the program and waits until it offers the update
     local name=$1 dpi=${2:-}
     pipe="\\\\.\\pipe\\quillon-update-$name-$$"
-    (cd "$program" && QUILLON_DPI="$dpi" QUILLON_AUTOMATION="$pipe" wine ./quillon.exe >/dev/null 2>&1) &
+    # Each run writes its own diagnostics log: a refusal must leave its reason there.
+    log="$out/$name.log"
+    rm -f "$log"
+    (cd "$program" && QUILLON_DPI="$dpi" QUILLON_AUTOMATION="$pipe" QUILLON_LOG="$(winepath -w "$log")" \
+        wine ./quillon.exe >/dev/null 2>&1) &
     app=$!
     local shown=0
     for _ in $(seq 1 30); do
@@ -169,8 +188,9 @@ close_program() {
     wineserver -w 2>/dev/null || true
 }
 
-refused() {  # refused NAME: the program stays, reports the failure and deletes the download
-    local name=$1
+refused() {  # refused NAME REASON: the program stays, shows the failed-download dialog, deletes the
+    # download and writes "installer refused" with REASON (a fixed text) to its diagnostics log
+    local name=$1 reason=$2
     for _ in $(seq 1 100); do
         grep -q "GET /quillon.exe" "$out/server.log" && [ ! -e "$appdata_installer" ] && break
         sleep 0.2
@@ -180,6 +200,14 @@ refused() {  # refused NAME: the program stays, reports the failure and deletes 
     kill -0 "$app" 2>/dev/null || fail "$name: the program ended although the installer was refused"
     [ ! -e "$appdata_installer" ] || fail "$name: the refused installer was left in the data folder"
     ! installed || fail "$name: a refused installer ran"
+    local dialog
+    dialog=$(qauto list 2>/dev/null | grep '"TTaskDialog"' || true)
+    case "$dialog" in
+        *'"instruction":"The update has failed."'*'"content":"The new version could not be downloaded or could not be verified as genuine."'*) ;;
+        *) fail "$name: no failed-download dialog (automation list: ${dialog:-no dialog})" ;;
+    esac
+    grep -F "installer refused" "$log" | grep -qF -- "$reason" ||
+        fail "$name: the diagnostics log does not give the refusal ($reason): $(tr -d '\r' <"$log" 2>/dev/null | tail -5)"
     kill "$app" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
@@ -212,7 +240,7 @@ cp "$out/tampered.exe" "$out/serve/quillon.exe"
 printf '; Quillon update information\n[Quillon]\nVersion=2.104\nSize=1\nSHA256=%s\n' \
     "$(sha256sum "$setup" | cut -d' ' -f1)" >"$out/serve/update.ini"
 attempt tampered
-refused tampered
+refused tampered "digest $(sha256sum "$out/tampered.exe" | cut -d' ' -f1) is not the announced"
 
 # Re-signed by another publisher, announced with its own digest: the signature check refuses it.
 osslsigncode remove-signature -in "$setup" -out "$out/unsigned.exe" >/dev/null
@@ -220,11 +248,31 @@ osslsigncode sign -certs "$certs/other.pem" -key "$certs/other.key" -h sha256 -n
     -in "$out/unsigned.exe" -out "$out/other-publisher.exe" >/dev/null
 serve "$out/other-publisher.exe"
 attempt other-publisher
-refused other-publisher
+refused other-publisher "signature from another publisher"
 
 # The good installer: downloaded, verified, started silently; the program ends, the setup installs.
+# It arrives slowly: meanwhile the marquee must move (two pictures of it half a second apart differ).
 serve "$setup"
+touch "$out/serve/slow"
 attempt good
+qauto wait-visible AdvSmoothWin8MarqueeUpdate 5000 >/dev/null || fail "good: no marquee during the download"
+marquee=$(qauto list | python3 -c '
+import json, sys
+for line in sys.stdin:
+    line = line.strip()
+    if line.startswith("{") and json.loads(line)["name"] == "AdvSmoothWin8MarqueeUpdate":
+        x, y, w, h = json.loads(line)["bounds"]
+        print(f"{w}x{h}+{x}+{y}")
+')
+[ -n "$marquee" ] || fail "good: the marquee is not in the automation list"
+for n in 1 2; do
+    qauto screenshot "$(winepath -w "$out/marquee-$n.png")" >/dev/null
+    stream -map rgb -storage-type char -extract "$marquee" "$out/marquee-$n.png" "$out/marquee-$n.rgb"
+    sleep 0.5
+done
+! cmp -s "$out/marquee-1.rgb" "$out/marquee-2.rgb" || fail "good: the marquee stood still during the download"
+echo "marquee: moves during the download"
+rm -f "$out/serve/slow"
 for _ in $(seq 1 150); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.2

@@ -16,6 +16,35 @@ constexpr char kLogWhere[] = "Update";
 // The update information is a few lines; anything much larger is not it.
 constexpr std::size_t kMaxUpdateInfoBytes = 64 * 1024;
 
+const char* VerdictText(update::TSignatureVerdict verdict) {
+    switch (verdict) {
+        case update::TSignatureVerdict::Trusted:
+            return "from the pinned publisher";
+        case update::TSignatureVerdict::Unsigned:
+            return "missing";
+        case update::TSignatureVerdict::Invalid:
+            return "invalid";
+        case update::TSignatureVerdict::OtherPublisher:
+            return "from another publisher";
+    }
+    return "unknown";
+}
+
+// Says which check refused the installer, so a refusal can be told apart in the log.
+void LogRefusal(const update::TDownloadFacts& facts, const platform::SignatureInfo& signature) {
+    std::string reasons;
+    if (facts.fileSha256 != facts.expectedSha256) {
+        reasons = "digest " + facts.fileSha256 + " is not the announced " + facts.expectedSha256;
+    }
+    if (facts.signature != update::TSignatureVerdict::Trusted) {
+        reasons += (reasons.empty() ? "" : "; ") + std::string("signature ") + VerdictText(facts.signature) +
+                   ", signer \"" + signature.signerName + "\"";
+    }
+    if (!reasons.empty()) {
+        core::log::Warning(kLogWhere, "installer refused: " + reasons);
+    }
+}
+
 platform::HttpRequest UpdateRequest(std::string url) {
     platform::HttpRequest request;
     request.url = std::move(url);
@@ -33,10 +62,16 @@ void TFormMain::StartUpdateCheck() {
         return;
     }
     const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    // HTTPResult holds the body of the last finished request; NoHTTPErr says the last transfer of the
+    // update check (information or installer) ended without a transfer error.
+    HTTPResult.clear();
+    NoHTTPErr = true;
     HTTPGet =
         platform_.http->GetText(UpdateRequest(update::UpdateInfoUrl(host)), kMaxUpdateInfoBytes,
                                 [this](const platform::HttpResult& result) {
+                                    NoHTTPErr = result.ok;
                                     if (result.ok) {
+                                        HTTPResult = result.body;
                                         HTTPGetResult(result.body);
                                     } else {
                                         // No answer means no update indication at all.
@@ -78,6 +113,7 @@ void TFormMain::RzBmpButtonUpdateDownloadClick(ui::TControl& /*sender*/) {
     }
     ProcessMessages();
     const std::string host = update::UpdateHost(platform_.registry, kProgramKey);
+    NoHTTPErr = true;
     HTTPGetUpdate = platform_.http->GetFile(UpdateRequest(update::InstallerUrl(host)), target,
                                             [this, target](const platform::HttpResult& result) {
                                                 if (result.ok) {
@@ -95,6 +131,7 @@ void TFormMain::HTTPGetUpdateDoneFile(const std::string& /*fileName*/, std::uint
 }
 
 void TFormMain::HTTPGetUpdateError(const std::string& error) {
+    NoHTTPErr = false;
     core::log::Warning(kLogWhere, "installer download: " + error);
     FinishInstallerDownload(true);
 }
@@ -114,11 +151,7 @@ void TFormMain::FinishInstallerDownload(bool transferFailed) {
                                                       ? platform_.signatures->Verify(target)
                                                       : platform::SignatureInfo{};
         facts.signature = update::SignatureVerdict(signature, PublisherKeySha256);
-        if (facts.fileSha256 != facts.expectedSha256 ||
-            facts.signature != update::TSignatureVerdict::Trusted) {
-            core::log::Warning(kLogWhere, "installer refused: digest " + facts.fileSha256 + ", signer \"" +
-                                              signature.signerName + "\"");
-        }
+        LogRefusal(facts, signature);
     }
     update::TDownloadDecision decision = update::DecideDownload(facts);
     if (decision.deleteFile && platform_.files != nullptr && !platform_.files->RemoveFile(target)) {

@@ -20,6 +20,7 @@
 #include "platform/system_control.h"
 #include "platform/wmi.h"
 #include "platform/automation.h"
+#include "platform/volumes.h"
 
 namespace platform {
 
@@ -49,6 +50,8 @@ struct Platform {
     IFirmware* firmware = nullptr;
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
+    // Drive letters and their volumes; optional (missing reads as no drives).
+    IVolumes* volumes = nullptr;
 };
 
 }  // namespace platform

@@ -35,6 +35,9 @@
 #include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
+#include "qinfo/volumes_json.h"
+#include "platform/capture/volumes_capture.h"
+#include "inventory/disk.h"
 #ifdef _WIN32
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/make_platform.h"
@@ -60,6 +63,7 @@ constexpr const char* kUsage =
     "  machine        machine collector with BIOS, SMBIOS and TPM\n"
     "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
+    "  volumes        logical drives: kind, file system, label, serial, capacity, free space\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -70,7 +74,7 @@ constexpr const char* kUsage =
     "                 (Windows)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu"};
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -186,6 +190,11 @@ int Run(const Options& options) {
     // Installed before anything reads through p, so the capture holds every read.
     std::optional<platform::capture::RecordingFirmware> firmware;
     std::optional<platform::capture::MachineRecorder> recorder;
+    std::optional<platform::capture::RecordingVolumes> volumes;
+    if (options.capture && p.volumes) {
+        volumes.emplace(*p.volumes);
+        p.volumes = &*volumes;
+    }
     if (options.capture) {
         if (p.firmware) {
             firmware.emplace(*p.firmware);
@@ -227,6 +236,14 @@ int Run(const Options& options) {
         qinfo::WriteCpu(json, cpu);
         json.EndObject();
     }
+    if (Wants(options, "volumes")) {
+        inventory::TOrdex_Disk disk(nullptr, p);
+        disk.SetName("Volumes");
+        disk.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Volumes");
+        qinfo::WriteVolumes(json, disk);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -246,6 +263,9 @@ int Run(const Options& options) {
     bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());
     if (firmware) {
         ok = firmware->WriteTo(dir) && ok;
+    }
+    if (volumes) {
+        ok = volumes->WriteTo(dir) && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());

@@ -10,6 +10,35 @@ TForm::TForm(core::TComponent* owner) : TControl(owner) {
 TForm::~TForm() {
     hover_ = nullptr;
     pressed_ = nullptr;
+    if (host_ != nullptr) {
+        for (const auto& timer : timers_) {
+            host_->StopControlTimer(timer.first);
+        }
+    }
+}
+
+int TForm::StartTimer(int intervalMs, std::function<void()> onTimer) {
+    const int id = ++lastTimer_;
+    timers_.emplace(id, std::move(onTimer));
+    if (host_ != nullptr) {
+        host_->StartControlTimer(id, intervalMs);
+    }
+    return id;
+}
+
+void TForm::StopTimer(int id) {
+    if (timers_.erase(id) != 0 && host_ != nullptr) {
+        host_->StopControlTimer(id);
+    }
+}
+
+void TForm::TimerElapsed(int id) {
+    const auto it = timers_.find(id);
+    if (it != timers_.end()) {
+        // A copy: the callback may stop its own timer.
+        const std::function<void()> onTimer = it->second;
+        onTimer();
+    }
 }
 
 void TForm::SetDpi(int dpi) {

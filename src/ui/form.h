@@ -2,6 +2,7 @@
 // The root of a control tree: one top-level window. Holds the window's title, client size and DPI,
 // talks to its host window through IFormHost and routes the host's input to the controls.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "ui/control.h"
@@ -49,6 +50,14 @@ class TForm : public TControl {
     void ProcessPendingMessages();
     bool RoundWindowCorners();
 
+    // Repeating timers for animations. StartTimer returns the timer's id (never 0); `onTimer` runs on
+    // the main thread every interval until StopTimer. Without a host the timer is kept and never fires.
+    int StartTimer(int intervalMs, std::function<void()> onTimer);
+    void StopTimer(int id);
+    bool TimerRunning(int id) const { return timers_.contains(id); }
+    // From the host: the timer's interval has passed.
+    void TimerElapsed(int id);
+
     // Paints the whole tree at the form's DPI.
     void PaintAll(ICanvas& canvas);
 
@@ -78,6 +87,8 @@ class TForm : public TControl {
     THintWindow* hintWindow_ = nullptr;
     TControl* hover_ = nullptr;
     TControl* pressed_ = nullptr;
+    std::map<int, std::function<void()>> timers_;
+    int lastTimer_ = 0;
 };
 
 }  // namespace ui

@@ -50,6 +50,10 @@ class IFormHost {
                                 TMessageBoxModality modality) = 0;
     // Current mouse position over the client area in device pixels (for hints); false when unknown.
     virtual bool CursorPos(int& clientX, int& clientY) const = 0;
+    // Repeating timer of an animated control: every `intervalMs` the host calls TForm::TimerElapsed(id)
+    // until StopControlTimer(id). A host without timers leaves animations standing still.
+    virtual void StartControlTimer(int /*id*/, int /*intervalMs*/) {}
+    virtual void StopControlTimer(int /*id*/) {}
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // IFormHost that records what a form asked for, with scripted answers for dialogs and menus.
 // For native tests of window behaviour.
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class RecordingFormHost : public IFormHost {
     std::vector<std::string> messageBoxes;  // texts of every message box, in order
     std::vector<MessageBoxCall> messageBoxCalls;
     int cursorX = -1, cursorY = -1;
+    std::map<int, int> timers;  // running timers: id -> interval in ms
 
     void Invalidate(const TRect& r) override { invalidated.push_back(r); }
     void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
@@ -73,6 +75,9 @@ class RecordingFormHost : public IFormHost {
         y = cursorY;
         return cursorX >= 0;
     }
+
+    void StartControlTimer(int id, int intervalMs) override { timers[id] = intervalMs; }
+    void StopControlTimer(int id) override { timers.erase(id); }
 
   private:
     static int Next(std::deque<int>& answers, int fallback) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_main.h"
+#include "core/log.h"
 #include "platform/fake/fake_platform.h"
 #include "ui/recording_form_host.h"
 #include "update/sha256.h"
@@ -248,6 +249,65 @@ TEST_F(UpdateTest, ClosingTheWindowDuringADownloadDropsItsCompletion) {
     form.reset();
     EXPECT_FALSE(machine.http.Complete(1, {true, 200, "", "", 0}, kInstaller));
     EXPECT_TRUE(machine.processes.started.empty());
+}
+
+TEST_F(UpdateTest, LastBodyAndTransferStateAreKept) {
+    const std::string info = UpdateFile("2.104", update::Sha256Hex(kInstaller));
+    Offer(info);
+    EXPECT_EQ(form->HTTPResult, info);
+    EXPECT_TRUE(form->NoHTTPErr);
+
+    ClickDownload();
+    machine.http.Complete(1, {false, 0, "connection reset", "", 0});
+    EXPECT_FALSE(form->NoHTTPErr);
+    EXPECT_EQ(form->HTTPResult, info);  // the installer goes to a file, not into the body
+
+    machine.http.transfers.clear();
+    form->StartUpdateCheck();
+    EXPECT_EQ(form->HTTPResult, "");
+    machine.http.Complete(0, {false, 0, "no route to host", "", 0});
+    EXPECT_FALSE(form->NoHTTPErr);
+    EXPECT_EQ(form->HTTPResult, "");
+}
+
+TEST_F(UpdateTest, MarqueeMovesWhileTheDownloadRunsAndStopsWithThePopup) {
+    OfferInstaller(kInstaller);
+    EXPECT_TRUE(host.timers.empty());
+    ClickDownload();
+    ASSERT_EQ(host.timers.size(), 1u);
+    const int before = form->AdvSmoothWin8MarqueeUpdate->Position();
+    form->TimerElapsed(host.timers.begin()->first);
+    EXPECT_NE(form->AdvSmoothWin8MarqueeUpdate->Position(), before);
+
+    machine.http.Complete(1, {true, 200, "", "", 0}, std::string(100, 'x'));  // too small: popup closes
+    ASSERT_FALSE(form->AdvSmoothPopupUpdate->IsOpen());
+    const int timer = host.timers.empty() ? 0 : host.timers.begin()->first;
+    form->TimerElapsed(timer);
+    EXPECT_TRUE(host.timers.empty());
+}
+
+TEST_F(UpdateTest, RefusalsNameTheFailedCheckInTheLog) {
+    std::vector<std::string> lines;
+    core::log::AddSink([&](core::log::Level, std::string_view line) { lines.emplace_back(line); });
+    const std::string tampered(5000, 'X');
+    machine.signatures.byContent[tampered] = {platform::SignatureStatus::Valid, "another key",
+                                              "Someone Else"};
+    OfferInstaller(kInstaller);
+    ClickDownload();
+    machine.http.Complete(1, {true, 200, "", "", 0}, tampered);
+    core::log::Reset();
+    std::string refusal;
+    for (const std::string& line : lines) {
+        if (line.find("installer refused") != std::string::npos) {
+            refusal = line;
+        }
+    }
+    EXPECT_NE(refusal.find("digest " + update::Sha256Hex(tampered) + " is not the announced " +
+                           update::Sha256Hex(kInstaller)),
+              std::string::npos)
+        << refusal;
+    EXPECT_NE(refusal.find("signature from another publisher, signer \"Someone Else\""), std::string::npos)
+        << refusal;
 }
 
 }  // namespace

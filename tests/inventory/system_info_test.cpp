@@ -34,6 +34,8 @@ class SystemInfoTest : public testing::Test {
   protected:
     SystemInfoTest() {
         machine.environment.windowsDirectory = "D:\\WINDOWS";
+        // The volume collector reports data only when the machine has drive letters.
+        machine.volumes.Add("D:\\");
         network.hostName = "testpc";
         network.addresses["testpc"] = {"10.0.0.1"};
     }

@@ -19,6 +19,7 @@
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
 #include "platform/capture/reg_file_loader.h"
+#include "platform/capture/volumes_capture.h"
 
 namespace platform::capture {
 namespace {
@@ -162,6 +163,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     // Session detection asks the major version apart from the version record.
     m.environment.osMajorVersion = m.os.versionAvailable ? m.os.version.major : 0;
     LoadCapturedFirmware(m.firmware, root);
+    LoadCapturedVolumes(m.volumes, root);
     return true;
 }
 

@@ -51,7 +51,21 @@ int RunMessageLoop(const std::function<void()>& afterDispatch) {
 
 bool ProcessPendingMessages() {
     MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Each timer runs at most once per call: an animation's timer elapses again while its frame is
+    // painted, and would otherwise keep the queue from ever running empty.
+    std::vector<std::pair<HWND, WPARAM>> timersRun;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (message.message == WM_TIMER &&
+            std::find(timersRun.begin(), timersRun.end(), std::make_pair(message.hwnd, message.wParam)) !=
+                timersRun.end()) {
+            break;
+        }
+        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            break;
+        }
+        if (message.message == WM_TIMER) {
+            timersRun.emplace_back(message.hwnd, message.wParam);
+        }
         if (message.message == WM_QUIT) {
             // The quit belongs to the main loop, which owns the program's end.
             ::PostQuitMessage(static_cast<int>(message.wParam));

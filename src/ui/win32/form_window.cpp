@@ -178,4 +178,16 @@ void TFormWindow::CloseRequested() {
     }
 }
 
+void TFormWindow::StartControlTimer(int id, int intervalMs) {
+    window_.StartControlTimer(id, intervalMs);
+}
+
+void TFormWindow::StopControlTimer(int id) {
+    window_.StopControlTimer(id);
+}
+
+void TFormWindow::ControlTimerElapsed(int id) {
+    form_.TimerElapsed(id);
+}
+
 }  // namespace ui::win32

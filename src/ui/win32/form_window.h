@@ -48,6 +48,8 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     void ShowMessageBox(std::string_view text, std::string_view title, TMessageBoxIcon icon,
                         TMessageBoxModality modality) override;
     bool CursorPos(int& clientX, int& clientY) const override;
+    void StartControlTimer(int id, int intervalMs) override;
+    void StopControlTimer(int id) override;
 
   private:
     // ---- IWindowClient
@@ -63,6 +65,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     std::vector<automation::TItem> AutomationList() override;
     bool AutomationClick(std::string_view name) override;
     std::optional<bool> AutomationVisible(std::string_view name) override;
+    void ControlTimerElapsed(int id) override;
 
     THintRequest HintStyle() const;
     std::string AnswerAutomation(const automation::TRequest& request);

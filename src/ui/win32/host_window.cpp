@@ -20,6 +20,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"QuillonMainWindow";
 constexpr UINT_PTR kHintTimer = 1;
 constexpr UINT kHintDelayMs = 500;
+// Control timers use identifiers from here on, clear of the window's own timers.
+constexpr UINT_PTR kControlTimerBase = 0x1000;
 
 // Errors that escape a handler end up here instead of tearing the process down.
 void ReportHandlerError(HWND owner, const char* what) {
@@ -316,6 +318,10 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 }
                 return 0;
             }
+            if (wParam >= kControlTimerBase) {
+                client_.ControlTimerElapsed(static_cast<int>(wParam - kControlTimerBase));
+                return 0;
+            }
             break;
         case WM_SIZE:
             buffer_ = TOffscreenBitmap();
@@ -350,6 +356,19 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TWin32Window::StartControlTimer(int id, int intervalMs) {
+    if (window_ != nullptr && id > 0) {
+        ::SetTimer(window_, kControlTimerBase + static_cast<UINT_PTR>(id), static_cast<UINT>(intervalMs),
+                   nullptr);
+    }
+}
+
+void TWin32Window::StopControlTimer(int id) {
+    if (window_ != nullptr && id > 0) {
+        ::KillTimer(window_, kControlTimerBase + static_cast<UINT_PTR>(id));
+    }
 }
 
 }  // namespace ui::win32

@@ -53,6 +53,9 @@ class TWin32Window {
     // Paints the client into a bitmap of the client size, adds the open menu or dialog where it
     // lies over the client, and writes it as PNG.
     bool SaveScreenshot(const std::string& pathUtf8);
+    // Repeating timers of animated controls; each reaches the client as ControlTimerElapsed(id).
+    void StartControlTimer(int id, int intervalMs);
+    void StopControlTimer(int id);
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,6 +44,9 @@ class IWindowClient {
     virtual std::vector<automation::TItem> AutomationList() = 0;
     virtual bool AutomationClick(std::string_view name) = 0;
     virtual std::optional<bool> AutomationVisible(std::string_view name) = 0;
+
+    // A control timer started with TWin32Window::StartControlTimer has elapsed.
+    virtual void ControlTimerElapsed(int /*id*/) {}
 };
 
 }  // namespace ui::win32

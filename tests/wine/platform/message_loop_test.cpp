@@ -77,5 +77,27 @@ TEST(MessageLoop, FilterEndsWithItsScope) {
     EXPECT_EQ(window.received, 1);
 }
 
+TEST(MessageLoop, PumpEndsWhileATimerKeepsElapsing) {
+    ProbeWindow window;
+    // A timer that has elapsed again by the time its message is handled, like an animation whose frame
+    // takes longer to paint than its interval.
+    int ticks = 0;
+    ScopedMessageFilter filter([&](MSG& message) {
+        if (message.message == WM_TIMER && message.hwnd == window.Get()) {
+            ++ticks;
+            Sleep(5);
+            return true;
+        }
+        return false;
+    });
+    SetTimer(window.Get(), 1, 1, nullptr);
+    Sleep(5);
+    PostMessageW(window.Get(), kProbe, 0, 0);
+    EXPECT_TRUE(ProcessPendingMessages());
+    KillTimer(window.Get(), 1);
+    EXPECT_EQ(window.received, 1);
+    EXPECT_EQ(ticks, 1);
+}
+
 }  // namespace
 }  // namespace platform::win32
