@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "crash/crash_files.h"
@@ -84,19 +85,20 @@ std::string WindowsVersionText() {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
     using WineGetVersionFn = const char*(CDECL*)();
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    std::string text = "Windows";
+    char buffer[160] = "Windows";
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     if (const auto getVersion = ProcAddress<RtlGetVersionFn>(ntdll, "RtlGetVersion");
         getVersion && getVersion(&info) == 0) {
-        text += " " + std::to_string(info.dwMajorVersion) + "." + std::to_string(info.dwMinorVersion) + "." +
-                std::to_string(info.dwBuildNumber);
-        if (info.szCSDVersion[0] != 0) {
-            text += " " + platform::win32::Narrow(info.szCSDVersion);
-        }
+        std::snprintf(buffer, sizeof buffer, "Windows %lu.%lu.%lu", info.dwMajorVersion, info.dwMinorVersion,
+                      info.dwBuildNumber);
+    }
+    std::string text = buffer;
+    if (info.szCSDVersion[0] != 0) {
+        text.append(" ").append(platform::win32::Narrow(info.szCSDVersion));
     }
     if (const auto wine = ProcAddress<WineGetVersionFn>(ntdll, "wine_get_version")) {
-        text += std::string(" (Wine ") + wine() + ")";
+        text.append(" (Wine ").append(wine()).append(")");
     }
     return text;
 }

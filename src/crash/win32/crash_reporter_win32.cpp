@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <atomic>
+#include <cstdint>
 
 #include "core/log.h"
 #include "crash/win32/crash_dialog_win32.h"
@@ -117,6 +118,61 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* pointers) {
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// The program's own image, where no code of ours handles a hardware exception on purpose.
+struct TImageRange {
+    std::uintptr_t begin = 0, end = 0;
+};
+TImageRange ownImage;
+
+TImageRange OwnImageRange() {
+    const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
+    return {base, base + nt->OptionalHeader.SizeOfImage};
+}
+
+bool IsFatalCode(DWORD code) {
+    switch (code) {
+        case EXCEPTION_ACCESS_VIOLATION:
+        case EXCEPTION_IN_PAGE_ERROR:
+        case EXCEPTION_ILLEGAL_INSTRUCTION:
+        case EXCEPTION_PRIV_INSTRUCTION:
+        case EXCEPTION_INT_DIVIDE_BY_ZERO:
+        case EXCEPTION_INT_OVERFLOW:
+        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+        case EXCEPTION_STACK_OVERFLOW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Why a vectored handler: with GCC, a catch (...) also catches structured exceptions, so an
+// access violation inside an event handler or a queued call would end at one of the program's
+// catch-all boundaries, stack unwound and unreported, and the program would go on with whatever
+// the fault left half done. This handler sees the fault first, while the faulting stack is intact.
+// It takes only what is certainly a bug: a hardware fault in the program's own code (which never
+// handles one on purpose) or a stack overflow anywhere. Faults in system libraries are left to
+// their own handlers (some probe memory on purpose) and, unhandled, to the filter below.
+LONG WINAPI FirstChanceHandler(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD* record = pointers != nullptr ? pointers->ExceptionRecord : nullptr;
+    if (record == nullptr || !IsFatalCode(record->ExceptionCode)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(record->ExceptionAddress);
+    const bool ours = address >= ownImage.begin && address < ownImage.end;
+    if (!ours && record->ExceptionCode != EXCEPTION_STACK_OVERFLOW) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    TCrashEvent event;
+    event.kind = TCrashKind::StructuredException;
+    event.pointers = pointers;
+    event.threadId = GetCurrentThreadId();
+    TWin32CrashReporter::Instance().Handle(event);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 std::string ExceptionText(const std::exception_ptr& error) {
     if (!error) {
         return {};
@@ -200,6 +256,8 @@ void TWin32CrashReporter::Configure(const TCrashSettings& settings) {
     }
     ULONG guarantee = kStackGuarantee;
     SetThreadStackGuarantee(&guarantee);
+    ownImage = OwnImageRange();
+    AddVectoredExceptionHandler(1, &FirstChanceHandler);
     SetUnhandledExceptionFilter(&UnhandledFilter);
     std::set_terminate(&OnTerminate);
     _set_purecall_handler(&OnCrtPureCall);

@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/win32/proc_address.h"
-
 namespace crash::win32 {
 namespace {
 
@@ -32,9 +30,12 @@ __declspec(noinline) void CallWork(TAbstract& object) {
     object.Work();
 }
 
+// Called through a pointer the compiler cannot see through, so the call is not devirtualised.
+void (*volatile callWork)(TAbstract&) = &CallWork;
+
 // During the base constructor the object is still abstract: the call reaches the pure function.
 TAbstract::TAbstract() {
-    CallWork(*this);
+    callWork(*this);
 }
 
 struct TConcrete : TAbstract {
@@ -64,16 +65,10 @@ void ProvokeCrash(TCrashTest kind) {
             break;
         }
         case TCrashTest::InvalidParameter: {
-            // The C runtime's own checked copy, given a buffer too small for the text.
-            using StrcpySFn = int(__cdecl*)(char*, std::size_t, const char*);
-            HMODULE crt = GetModuleHandleW(L"ucrtbase.dll");
-            if (crt == nullptr) {
-                crt = GetModuleHandleW(L"msvcrt.dll");
-            }
-            if (const auto strcpyS = platform::win32::ProcAddress<StrcpySFn>(crt, "strcpy_s")) {
-                char small[2];
-                strcpyS(small, sizeof small, "too long for the buffer");
-            }
+            // The C runtime's checked copy, given a buffer too small for the text.
+            char small[2];
+            const char* volatile text = "too long for the buffer";
+            strcpy_s(small, sizeof small, text);
             break;
         }
         case TCrashTest::HandlerException:
