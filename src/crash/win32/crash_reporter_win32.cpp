@@ -9,6 +9,7 @@
 #include "crash/win32/crash_files_win32.h"
 #include "crash/win32/dbghelp_library.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 
 namespace crash::win32 {
@@ -220,6 +221,26 @@ void __cdecl OnCrtPureCall() {
     OnPureCall();
 }
 
+// Every C runtime loaded in the process gets the handlers: the one the program links and the one
+// system libraries bring along keep their own, and the import library's declarations may reach
+// an emulation rather than the runtime that reports the error.
+void InstallRuntimeHandlers() {
+    using SetPurecallFn = _purecall_handler(__cdecl*)(_purecall_handler);
+    using SetInvalidParameterFn = _invalid_parameter_handler(__cdecl*)(_invalid_parameter_handler);
+    for (const wchar_t* name : {L"msvcrt.dll", L"ucrtbase.dll"}) {
+        const HMODULE crt = GetModuleHandleW(name);
+        if (const auto set = platform::win32::ProcAddress<SetPurecallFn>(crt, "_set_purecall_handler")) {
+            set(&OnCrtPureCall);
+        }
+        if (const auto set =
+                platform::win32::ProcAddress<SetInvalidParameterFn>(crt, "_set_invalid_parameter_handler")) {
+            set(&OnInvalidParameter);
+        }
+    }
+    _set_purecall_handler(&OnCrtPureCall);
+    _set_invalid_parameter_handler(&OnInvalidParameter);
+}
+
 }  // namespace
 
 TWin32CrashReporter& TWin32CrashReporter::Instance() {
@@ -260,8 +281,7 @@ void TWin32CrashReporter::Configure(const TCrashSettings& settings) {
     AddVectoredExceptionHandler(1, &FirstChanceHandler);
     SetUnhandledExceptionFilter(&UnhandledFilter);
     std::set_terminate(&OnTerminate);
-    _set_purecall_handler(&OnCrtPureCall);
-    _set_invalid_parameter_handler(&OnInvalidParameter);
+    InstallRuntimeHandlers();
 }
 
 void TWin32CrashReporter::SetTexts(const TCrashTexts& texts) {

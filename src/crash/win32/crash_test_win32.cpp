@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/win32/proc_address.h"
+
 namespace crash::win32 {
 namespace {
 
@@ -20,6 +22,10 @@ __declspec(noinline) int Recurse(int depth) {
     return pad[0];
 }
 
+}  // namespace
+
+// Outside the anonymous namespace: with the class hierarchy open to other files the compiler cannot
+// decide the call below must reach the derived class.
 struct TAbstract {
     TAbstract();
     virtual ~TAbstract() = default;
@@ -42,12 +48,10 @@ struct TConcrete : TAbstract {
     void Work() override {}
 };
 
-}  // namespace
-
 void ProvokeCrash(TCrashTest kind) {
     switch (kind) {
         case TCrashTest::AccessViolation: {
-            int* volatile target = nullptr;
+            volatile int* volatile target = nullptr;
             *target = 42;
             break;
         }
@@ -65,10 +69,16 @@ void ProvokeCrash(TCrashTest kind) {
             break;
         }
         case TCrashTest::InvalidParameter: {
-            // The C runtime's checked copy, given a buffer too small for the text.
-            char small[2];
-            const char* volatile text = "too long for the buffer";
-            strcpy_s(small, sizeof small, text);
+            // The C runtime's checked copy, given a buffer too small for the text; taken from the
+            // runtime library itself, as the import library may bind an emulation instead.
+            using StrcpySFn = int(__cdecl*)(char*, std::size_t, const char*);
+            for (const wchar_t* name : {L"msvcrt.dll", L"ucrtbase.dll"}) {
+                if (const auto strcpyS =
+                        platform::win32::ProcAddress<StrcpySFn>(GetModuleHandleW(name), "strcpy_s")) {
+                    char small[2];
+                    strcpyS(small, sizeof small, "too long for the buffer");
+                }
+            }
             break;
         }
         case TCrashTest::HandlerException:
