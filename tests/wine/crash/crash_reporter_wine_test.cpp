@@ -24,7 +24,8 @@ namespace {
 using platform::win32::UniqueHandle;
 using ui::automation::TItem;
 
-constexpr DWORD kRunTimeoutMs = 90000;
+// Generous: writing a dump under Wine on a busy machine takes a minute or more.
+constexpr DWORD kRunTimeoutMs = 300000;
 
 struct TChild {
     UniqueHandle process;
@@ -164,7 +165,7 @@ class CrashDialogWine : public ::testing::Test {
             std::map<std::string, TItem> buttons;
             bool dialog = false;
             for (const auto& item : ui::automation::ParseList(answer.payload)) {
-                dialog = dialog || item.className == "TTaskDialog";
+                dialog = dialog || item.name == "TaskDialog";  // the open one, not the form's own
                 if (item.className == "TDialogButton" && item.caption) {
                     buttons[*item.caption] = item;
                 }
