@@ -178,10 +178,15 @@ class CrashDialogWine : public ::testing::Test {
         return {};
     }
 
-    // Messages of en.ini next to the program (the prefix's system language is English).
+    // Messages of the language the program applies: the stored choice, else English (the prefix's
+    // system language).
     static std::string Message(int n) {
+        wchar_t code[8] = L"en";
+        DWORD size = sizeof code;
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brevant\\Quillon", L"Language", RRF_RT_REG_SZ, nullptr,
+                     code, &size);
         wchar_t path[MAX_PATH];
-        GetFullPathNameW(L"..\\bin\\en.ini", MAX_PATH, path, nullptr);
+        GetFullPathNameW((L"..\\bin\\" + std::wstring(code) + L".ini").c_str(), MAX_PATH, path, nullptr);
         wchar_t value[512]{};
         GetPrivateProfileStringW(L"FormMain", (L"Str" + std::to_wstring(n)).c_str(), L"", value, 512, path);
         return platform::win32::Narrow(value);
