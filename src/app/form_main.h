@@ -13,6 +13,7 @@
 
 #include "app/messages.h"
 #include "app/sampler.h"
+#include "crash/crash_reporter.h"
 #include "i18n/lang_res.h"
 #include "inventory/disk.h"
 #include "inventory/storage.h"
@@ -139,6 +140,8 @@ class TFormMain : public ui::TForm {
     virtual void LabelReportClick(ui::TControl& sender);  // form_main_report.cpp
     virtual void ConfigureCrashReporter();                // form_main_crash_reporter.cpp
     virtual void CloseSensorLibrary();                    // form_main_sensors.cpp
+    // The crash reporter of this process (set by the entry point; none in tests unless they set one).
+    crash::ICrashReporter* CrashReporter = nullptr;
     // Factory of the processor-load sampler (form_main_samplers.cpp); tests replace it.
     TSamplerFactory SysProcMonFactory;
     // Factory of the GPU counter sampler, used by the GPU page (form_main_samplers.cpp).

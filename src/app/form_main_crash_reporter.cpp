@@ -1,8 +1,30 @@
-// Crash reporting: none is configured; unhandled errors reach the platform's default handler.
+// Crash reporting: the reporter of the process learns where its files go, the program version
+// and whether anybody is there to answer its dialog.
+#include "app/device_argument.h"
 #include "app/form_main.h"
+#include "app/version_label.h"
+#include "crash/crash_files.h"
 
 namespace app {
 
-void TFormMain::ConfigureCrashReporter() {}
+void TFormMain::ConfigureCrashReporter() {
+    if (CrashReporter == nullptr) {
+        return;
+    }
+    crash::TCrashSettings settings;
+    // The data folder itself is created later in the start-up; the reporter creates its own
+    // folder when it writes, so an early crash still finds a place.
+    const std::string appData = BuildAppDataDir();
+    if (!appData.empty()) {
+        settings.folder = appData + crash::kCrashFolderName;
+    }
+    if (platform_.versions != nullptr) {
+        if (const auto version = platform_.versions->FileVersionOf("")) {
+            settings.programVersion = VersionNumberText(*version);
+        }
+    }
+    settings.unattended = !FindDeviceArgument(arguments_).empty();
+    CrashReporter->Configure(settings);
+}
 
 }  // namespace app

@@ -145,6 +145,9 @@ void TFormMain::SetLanguage(const std::string& requested) {
 
 void TFormMain::SetCrashReporterTexts(const std::array<std::string, kCrashReportTextCount>& texts) {
     CrashReporterTexts = texts;
+    if (CrashReporter != nullptr) {
+        CrashReporter->SetTexts(texts);
+    }
 }
 
 std::vector<std::string> TFormMain::PopupMenuLanguagesPopup() {

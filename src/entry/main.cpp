@@ -4,12 +4,16 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/form_main.h"
 #include "core/log.h"
+#include "crash/test_trigger.h"
+#include "crash/win32/crash_reporter_win32.h"
+#include "crash/win32/crash_test_win32.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/message_loop.h"
@@ -19,10 +23,15 @@
 #include "ui/win32/form_dialogs.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/handler_errors.h"
 
 namespace {
 
 void ShowError(HWND owner, const std::exception_ptr& error) {
+    // The crash reporter shows its dialog instead; it returns when the user continues.
+    if (ui::win32::ForwardHandlerError(error)) {
+        return;
+    }
     std::string text = "Unknown error";
     try {
         std::rethrow_exception(error);
@@ -61,6 +70,20 @@ int RunMessageLoop(platform::win32::Win32Dispatcher& dispatcher, HWND owner) {
     });
 }
 
+void ReportToCrashReporter(const std::exception_ptr& error) {
+    crash::win32::TWin32CrashReporter::Instance().ReportHandlerException(error);
+}
+
+// The failure the tests ask for through QUILLON_CRASH_TEST, if any.
+std::optional<crash::TCrashTest> CrashTestFromEnvironment() {
+    wchar_t value[64]{};
+    const DWORD length = GetEnvironmentVariableW(L"QUILLON_CRASH_TEST", value, 64);
+    if (length == 0 || length >= 64) {
+        return std::nullopt;
+    }
+    return crash::ParseCrashTest(platform::win32::Narrow(value));
+}
+
 int Run() {
     std::vector<std::string> arguments = CommandLineArguments();
     platform::win32::StartDiagnosticsLog(arguments);
@@ -77,6 +100,11 @@ int Run() {
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };
     HWND handle = window.Window().Handle();
+    // FormCreate configures the reporter; errors of event handlers go to it from then on.
+    auto& crashReporter = crash::win32::TWin32CrashReporter::Instance();
+    crashReporter.SetOwnerWindow(handle);
+    form.CrashReporter = &crashReporter;
+    ui::win32::SetHandlerErrorReporter(&ReportToCrashReporter);
 
     int exitCode = 0;
     try {
@@ -85,6 +113,10 @@ int Run() {
         ShowError(handle, std::current_exception());
     }
     window.StartAutomationIfRequested(machine->dispatcher.Queue());
+    // Test hook: the failure runs as a queued call of the main thread, like an event handler.
+    if (const auto crashTest = CrashTestFromEnvironment()) {
+        machine->dispatcher.Post([kind = *crashTest] { crash::win32::ProvokeCrash(kind); });
+    }
     // The scheduled check hides the form; it shows it again only for its notification.
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);

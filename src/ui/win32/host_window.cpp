@@ -11,6 +11,7 @@
 #include "platform/win32/wide.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_dialogs.h"
+#include "ui/win32/handler_errors.h"
 #include "ui/win32/modal_loops.h"
 #include "ui/win32/window_services.h"
 
@@ -25,6 +26,9 @@ constexpr UINT_PTR kControlTimerBase = 0x1000;
 
 // Errors that escape a handler end up here instead of tearing the process down.
 void ReportHandlerError(HWND owner, const char* what) {
+    if (ForwardHandlerError(std::current_exception())) {
+        return;
+    }
     const char* shown = what && *what ? what : "Unknown error";
     core::log::Error("Window: event handler failed, error shown to the user", shown);
     RunMessageBox(owner, shown, "Quillon", TMessageBoxIcon::Error, TMessageBoxModality::Window);

@@ -1,0 +1,240 @@
+// Starts the program with the crash test hook (QUILLON_CRASH_TEST) and checks what the reporter
+// leaves behind: the report and minidump pair, the exit code, and the dialog with its buttons.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crash/crash_facts.h"
+#include "crash/minidump_directory.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide.h"
+#include "ui/win32/automation_client.h"
+
+namespace {
+
+using platform::win32::UniqueHandle;
+using ui::automation::TItem;
+
+// Generous: writing a dump under Wine on a busy machine takes a minute or more.
+constexpr DWORD kRunTimeoutMs = 300000;
+
+struct TChild {
+    UniqueHandle process;
+    DWORD id = 0;
+};
+
+TChild Start(const std::wstring& arguments, const wchar_t* crashKind, const std::wstring& pipe = {}) {
+    SetEnvironmentVariableW(L"QUILLON_CRASH_TEST", crashKind);
+    if (!pipe.empty()) {
+        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe.c_str());
+    }
+    std::wstring commandLine = L"\"..\\bin\\quillon.exe\" " + arguments;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr, FALSE,
+                                        0, nullptr, L"..\\bin", &si, &pi);
+    SetEnvironmentVariableW(L"QUILLON_CRASH_TEST", nullptr);
+    SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
+    TChild child;
+    if (started) {
+        CloseHandle(pi.hThread);
+        child.process = UniqueHandle(pi.hProcess);
+        child.id = pi.dwProcessId;
+    }
+    return child;
+}
+
+std::wstring CrashFolder() {
+    wchar_t appData[MAX_PATH]{};
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+    return std::wstring(appData) + L"\\Brevant Software\\Quillon\\Crashes\\";
+}
+
+// The files one process left ("Crash <time> <pid>.txt" and ".dmp"), by extension.
+std::map<std::wstring, std::wstring> FilesOf(DWORD processId) {
+    std::map<std::wstring, std::wstring> files;
+    WIN32_FIND_DATAW found{};
+    const std::wstring folder = CrashFolder();
+    platform::win32::UniqueFind find(
+        FindFirstFileW((folder + L"Crash * " + std::to_wstring(processId) + L".*").c_str(), &found));
+    if (!find) {
+        return files;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        files[name.substr(name.size() - 4)] = folder + name;
+    } while (FindNextFileW(find.Get(), &found));
+    return files;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Hex8(std::uint32_t value) {
+    char buffer[16];
+    snprintf(buffer, sizeof buffer, "0x%08X", value);
+    return buffer;
+}
+
+struct TKindCase {
+    const wchar_t* kind;
+    std::uint32_t code;
+    const char* caughtBy;
+};
+
+const TKindCase kKinds[] = {
+    {L"access-violation", crash::kCodeAccessViolation, "unhandled structured exception"},
+    {L"stack-overflow", crash::kCodeStackOverflow, "unhandled structured exception"},
+    {L"terminate", crash::kCodeTerminate, "std::terminate"},
+    {L"pure-virtual", crash::kCodePureVirtualCall, "pure virtual function call"},
+    {L"invalid-parameter", crash::kCodeInvalidParameter, "invalid parameter passed to the C runtime"},
+    {L"handler", crash::kCodeCppException, "C++ exception escaping an event handler"},
+};
+
+// The scheduled check has nobody to answer a dialog: every kind writes its pair and ends the
+// program with the error's code, without a window.
+TEST(CrashReporterWine, EachKindWritesAReportAndADumpAndEndsTheUnattendedRun) {
+    for (const TKindCase& c : kKinds) {
+        SCOPED_TRACE(platform::win32::Narrow(c.kind));
+        TChild child = Start(L"DEVICE=CRASHTEST", c.kind);
+        ASSERT_TRUE(child.process);
+        ASSERT_EQ(WaitForSingleObject(child.process.Get(), kRunTimeoutMs), WAIT_OBJECT_0)
+            << "still running: a dialog would be waiting for nobody";
+        DWORD exitCode = 0;
+        GetExitCodeProcess(child.process.Get(), &exitCode);
+        EXPECT_EQ(exitCode, c.code);
+
+        auto files = FilesOf(child.id);
+        ASSERT_TRUE(files.count(L".txt")) << "no report";
+        ASSERT_TRUE(files.count(L".dmp")) << "no minidump";
+        const std::string report = ReadAll(files[L".txt"]);
+        EXPECT_NE(report.find("Exception code:     " + Hex8(c.code)), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string("Caught by:          ") + c.caughtBy), std::string::npos) << report;
+        EXPECT_NE(report.find("quillon.exe"), std::string::npos) << "the loaded modules are listed";
+        EXPECT_NE(report.find("Windows version:    Windows "), std::string::npos);
+        EXPECT_EQ(report.find("Call stack of the faulting thread:\r\n  (not available)"), std::string::npos)
+            << report;
+
+        const std::string bytes = ReadAll(files[L".dmp"]);
+        const auto dump = testing_crash::ReadMinidumpDirectory(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(dump.valid) << bytes.size() << " bytes";
+        EXPECT_TRUE(dump.Find(testing_crash::kExceptionStream));
+        EXPECT_TRUE(dump.Find(testing_crash::kThreadListStream));
+        EXPECT_TRUE(dump.Find(testing_crash::kModuleListStream));
+        EXPECT_EQ(dump.exceptionCode, c.code);
+        EXPECT_GT(dump.threadCount, 0u);
+        EXPECT_GT(dump.moduleCount, 0u);
+    }
+}
+
+class CrashDialogWine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pipe_ = L"\\\\.\\pipe\\quillon-crash-test-" + std::to_wstring(GetCurrentProcessId());
+    }
+    void TearDown() override {
+        if (child_.process && WaitForSingleObject(child_.process.Get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(child_.process.Get(), 1);
+            WaitForSingleObject(child_.process.Get(), 5000);
+        }
+    }
+
+    ui::automation::TAnswer Ask(const std::string& request) {
+        const auto reply = ui::win32::SendAutomationRequest(pipe_, request, 30000);
+        return reply.delivered ? reply.answer : ui::automation::TAnswer{false, reply.failure};
+    }
+
+    // The open crash dialog's buttons by caption, once it is there.
+    std::map<std::string, TItem> WaitForDialog() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+        while (std::chrono::steady_clock::now() < until) {
+            const auto answer = Ask("list");
+            std::map<std::string, TItem> buttons;
+            bool dialog = false;
+            for (const auto& item : ui::automation::ParseList(answer.payload)) {
+                dialog = dialog || item.name == "TaskDialog";  // the open one, not the form's own
+                if (item.className == "TDialogButton" && item.caption) {
+                    buttons[*item.caption] = item;
+                }
+            }
+            if (answer.ok && dialog) {
+                return buttons;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return {};
+    }
+
+    // Messages of the language the program applies: the stored choice, else English (the prefix's
+    // system language).
+    static std::string Message(int n) {
+        wchar_t code[8] = L"en";
+        DWORD size = sizeof code;
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Brevant\\Quillon", L"Language", RRF_RT_REG_SZ, nullptr,
+                     code, &size);
+        wchar_t path[MAX_PATH];
+        GetFullPathNameW((L"..\\bin\\" + std::wstring(code) + L".ini").c_str(), MAX_PATH, path, nullptr);
+        wchar_t value[512]{};
+        GetPrivateProfileStringW(L"FormMain", (L"Str" + std::to_wstring(n)).c_str(), L"", value, 512, path);
+        return platform::win32::Narrow(value);
+    }
+
+    std::wstring pipe_;
+    TChild child_;
+};
+
+TEST_F(CrashDialogWine, AHandlerErrorOffersToContinueAndTheProgramGoesOn) {
+    child_ = Start(L"", L"handler", pipe_);
+    ASSERT_TRUE(child_.process);
+    auto buttons = WaitForDialog();
+    ASSERT_EQ(buttons.size(), 5u);
+    for (int message : {4, 5, 6, 7, 8}) {
+        EXPECT_TRUE(buttons.count(Message(message))) << Message(message);
+    }
+    ASSERT_TRUE(buttons[Message(6)].id.has_value());
+    EXPECT_TRUE(Ask("dialog-press " + std::to_string(*buttons[Message(6)].id)).ok);
+
+    EXPECT_TRUE(Ask("wait-visible RzPanelSystem 30000").ok) << "the window is still there";
+    EXPECT_TRUE(FilesOf(child_.id).count(L".txt"));
+    EXPECT_TRUE(Ask("quit").ok);
+    EXPECT_EQ(WaitForSingleObject(child_.process.Get(), 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child_.process.Get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST_F(CrashDialogWine, AFatalErrorOffersNoContinueAndRestartStartsTheProgramAgain) {
+    child_ = Start(L"", L"access-violation", pipe_);
+    ASSERT_TRUE(child_.process);
+    auto buttons = WaitForDialog();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_FALSE(buttons.count(Message(6))) << "no continue after an access violation";
+    ASSERT_TRUE(buttons.count(Message(7)) && buttons[Message(7)].id.has_value());
+    Ask("dialog-press " + std::to_string(*buttons[Message(7)].id));
+
+    ASSERT_EQ(WaitForSingleObject(child_.process.Get(), 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(child_.process.Get(), &exitCode);
+    EXPECT_EQ(exitCode, crash::kCodeAccessViolation);
+    // The second process serves the same pipe (it inherited the environment, not the test hook).
+    const auto restarted = Ask("wait-visible RzPanelSystem 60000");
+    EXPECT_TRUE(restarted.ok) << restarted.payload;
+    const auto list = Ask("list");
+    EXPECT_EQ(list.payload.find("TTaskDialog"), std::string::npos) << "the new process runs without error";
+    EXPECT_TRUE(Ask("quit").ok);
+}
+
+}  // namespace
