@@ -20,6 +20,8 @@
 #include "platform/system_control.h"
 #include "platform/wmi.h"
 #include "platform/automation.h"
+#include "platform/device_setup.h"
+#include "platform/kernel_graphics.h"
 
 namespace platform {
 
@@ -49,6 +51,9 @@ struct Platform {
     IFirmware* firmware = nullptr;
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
+    // Used by the display inventory; without them no adapter is listed / no kernel graphics figures.
+    IDeviceSetup* devices = nullptr;
+    IKernelGraphics* kernelGraphics = nullptr;
 };
 
 }  // namespace platform

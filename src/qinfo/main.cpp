@@ -22,15 +22,18 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "inventory/cpu.h"
+#include "inventory/display.h"
 #include "inventory/machine.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
+#include "platform/capture/display_capture.h"
 #include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
 #include "platform/capture/processor_capture.h"
 #include "qinfo/cpu_json.h"
+#include "qinfo/display_json.h"
 #include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
@@ -59,6 +62,7 @@ constexpr const char* kUsage =
     "  machine        machine collector with BIOS, SMBIOS and TPM\n"
     "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
+    "  display        display adapters and GPU engines\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -69,7 +73,7 @@ constexpr const char* kUsage =
     "                 (Windows)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu"};
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "display"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -176,6 +180,16 @@ int Run(const Options& options) {
         }
         recorder.emplace(p);
     }
+    std::optional<platform::capture::RecordingDeviceSetup> devices;
+    std::optional<platform::capture::RecordingKernelGraphics> kernelGraphics;
+    if (options.capture && p.devices) {
+        devices.emplace(*p.devices);
+        p.devices = &*devices;
+    }
+    if (options.capture && p.kernelGraphics) {
+        kernelGraphics.emplace(*p.kernelGraphics);
+        p.kernelGraphics = &*kernelGraphics;
+    }
 
     core::JsonWriter json;
     json.BeginObject();
@@ -210,6 +224,14 @@ int Run(const Options& options) {
         qinfo::WriteCpu(json, cpu);
         json.EndObject();
     }
+    if (Wants(options, "display")) {
+        inventory::TOrdex_Display display(nullptr, p);
+        display.SetName("Display");
+        display.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Display");
+        qinfo::WriteDisplay(json, display);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -229,6 +251,12 @@ int Run(const Options& options) {
     bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());
     if (firmware) {
         ok = firmware->WriteTo(dir) && ok;
+    }
+    if (devices) {
+        ok = devices->WriteTo(dir) && ok;
+    }
+    if (kernelGraphics) {
+        ok = kernelGraphics->WriteTo(dir) && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());
