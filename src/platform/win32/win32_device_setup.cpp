@@ -31,6 +31,9 @@ static_assert(sizeof(PropertyKey) == 20 && offsetof(PropertyKey, pid) == 16);
 using GetDevicePropertyFn = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const PropertyKey*, ULONG*, PBYTE,
                                           DWORD, PDWORD, DWORD);
 
+// MAX_DEVICE_ID_LEN of cfgmgr32.h.
+constexpr DWORD kMaxDeviceIdLength = 200;
+
 // The size of the buffer every property is read into; a longer property counts as missing.
 constexpr DWORD kPropertyBufferSize = 513;
 
@@ -78,8 +81,8 @@ std::vector<DeviceEntry> Win32DeviceSetup::PresentDevices() const {
     SP_DEVINFO_DATA data{};
     data.cbSize = sizeof data;
     for (DWORD index = 0; ::SetupDiEnumDeviceInfo(set.Get(), index, &data); ++index) {
-        wchar_t id[MAX_DEVICE_ID_LEN + 1] = {};
-        if (!::SetupDiGetDeviceInstanceIdW(set.Get(), &data, id, MAX_DEVICE_ID_LEN, nullptr)) {
+        wchar_t id[kMaxDeviceIdLength + 1] = {};
+        if (!::SetupDiGetDeviceInstanceIdW(set.Get(), &data, id, kMaxDeviceIdLength, nullptr)) {
             continue;
         }
         entries.push_back({Narrow(id), GuidText(data.ClassGuid)});

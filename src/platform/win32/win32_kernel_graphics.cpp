@@ -12,11 +12,11 @@ namespace {
 using D3DKMT_HANDLE = UINT;
 
 // The call records of d3dkmthk.h, which MinGW does not ship.
-struct OpenAdapterFromLuid {
+struct OpenAdapterFromLuidRecord {
     LUID AdapterLuid;
     D3DKMT_HANDLE hAdapter;
 };
-static_assert(sizeof(OpenAdapterFromLuid) == 12 && offsetof(OpenAdapterFromLuid, hAdapter) == 8);
+static_assert(sizeof(OpenAdapterFromLuidRecord) == 12 && offsetof(OpenAdapterFromLuidRecord, hAdapter) == 8);
 
 struct QueryAdapterInfoRecord {
     D3DKMT_HANDLE hAdapter;
@@ -87,7 +87,7 @@ std::optional<std::uint32_t> Win32KernelGraphics::OpenAdapterFromLuid(AdapterLui
     if (!openFromLuid_) {
         return std::nullopt;
     }
-    OpenAdapterFromLuid record{};
+    OpenAdapterFromLuidRecord record{};
     record.AdapterLuid.LowPart = luid.lowPart;
     record.AdapterLuid.HighPart = luid.highPart;
     if (!Succeeded(openFromLuid_(&record))) {
