@@ -71,6 +71,7 @@ constexpr const char* kUsage =
     "  --machine DIR  read a captured machine instead of this one\n"
     "  --capture DIR  write the registry keys, WMI rows, firmware tables and system answers read into DIR\n"
     "                 (Windows)\n"
+    "                 (with display: also the device-setup and kernel graphics answers)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
 constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "display"};
@@ -182,11 +183,11 @@ int Run(const Options& options) {
     }
     std::optional<platform::capture::RecordingDeviceSetup> devices;
     std::optional<platform::capture::RecordingKernelGraphics> kernelGraphics;
-    if (options.capture && p.devices) {
+    if (options.capture && Wants(options, "display") && p.devices) {
         devices.emplace(*p.devices);
         p.devices = &*devices;
     }
-    if (options.capture && p.kernelGraphics) {
+    if (options.capture && Wants(options, "display") && p.kernelGraphics) {
         kernelGraphics.emplace(*p.kernelGraphics);
         p.kernelGraphics = &*kernelGraphics;
     }

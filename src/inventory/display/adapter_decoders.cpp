@@ -55,18 +55,20 @@ std::uint32_t HexAfter(std::string_view text, std::string_view marker, std::size
 
 TDeviceLocation ParseDeviceLocation(std::string_view text) {
     TDeviceLocation location;
-    std::string s(text);
-    if (const std::size_t open = s.find('('); open != std::string::npos) {
-        const std::size_t close = s.find(')', open + 1);
-        const std::string inner =
-            s.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-        s = " ";
+    std::string s;
+    if (const std::size_t open = text.find('('); open != std::string_view::npos) {
+        const std::size_t close = text.find(')', open + 1);
+        const std::string_view inner =
+            text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+        s.push_back(' ');
         for (char c : inner) {
-            s += c;
+            s.push_back(c);
             if (c == ',') {
-                s += ' ';
+                s.push_back(' ');
             }
         }
+    } else {
+        s.assign(text.begin(), text.end());
     }
     const std::size_t first = s.find(',');
     if (first == std::string::npos) {
