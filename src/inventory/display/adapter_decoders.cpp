@@ -58,8 +58,8 @@ TDeviceLocation ParseDeviceLocation(std::string_view text) {
     std::string s;
     if (const std::size_t open = text.find('('); open != std::string_view::npos) {
         const std::size_t close = text.find(')', open + 1);
-        const std::string_view inner =
-            text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
+        const std::string_view inner = text.substr(
+            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
         s.push_back(' ');
         for (char c : inner) {
             s.push_back(c);
