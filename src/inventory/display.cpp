@@ -65,7 +65,7 @@ bool TOrdex_Display::Listed(const std::string& symbolicLink) const {
 void TOrdex_Display::RefreshData(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
     Clear();
-    const platform::IDeviceSetup* devices = Platform().devices;
+    const platform::IDeviceSetup* devices = Platform().deviceSetup;
     if (devices) {
         const bool propertyQuery = devices->HasPropertyQuery();
         for (const platform::DeviceEntry& entry : devices->PresentDevices()) {
@@ -116,7 +116,7 @@ void TOrdex_Display::RefreshData(TScanObjects scanObjects) {
 void TOrdex_Display::ReadDeviceProperties(const platform::DeviceEntry& entry, TDisplayAdapter& adapter,
                                           std::string& instanceId, std::string& classGuid) const {
     namespace key = platform::devpkey;
-    const platform::IDeviceSetup& devices = *Platform().devices;
+    const platform::IDeviceSetup& devices = *Platform().deviceSetup;
     const auto text = [&](const platform::DevicePropertyKey& k) {
         return platform::DevicePropertyText(devices.GetDeviceProperty(entry.instanceId, k));
     };
@@ -149,7 +149,7 @@ void TOrdex_Display::ReadDeviceProperties(const platform::DeviceEntry& entry, TD
 
 void TOrdex_Display::ReadDeviceRegistryProperties(const platform::DeviceEntry& entry,
                                                   TDisplayAdapter& adapter) const {
-    const platform::IDeviceSetup& devices = *Platform().devices;
+    const platform::IDeviceSetup& devices = *Platform().deviceSetup;
     const auto text = [&](std::uint32_t spdrp) {
         const auto value = devices.GetDeviceRegistryProperty(entry.instanceId, spdrp);
         return value && (value->type == platform::RegType::String ||

@@ -52,7 +52,7 @@ struct Platform {
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
     // Used by the display inventory; without them no adapter is listed / no kernel graphics figures.
-    IDeviceSetup* devices = nullptr;
+    IDeviceSetup* deviceSetup = nullptr;
     IKernelGraphics* kernelGraphics = nullptr;
 };
 

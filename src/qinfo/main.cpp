@@ -181,11 +181,11 @@ int Run(const Options& options) {
         }
         recorder.emplace(p);
     }
-    std::optional<platform::capture::RecordingDeviceSetup> devices;
+    std::optional<platform::capture::RecordingDeviceSetup> deviceSetup;
     std::optional<platform::capture::RecordingKernelGraphics> kernelGraphics;
-    if (options.capture && Wants(options, "display") && p.devices) {
-        devices.emplace(*p.devices);
-        p.devices = &*devices;
+    if (options.capture && Wants(options, "display") && p.deviceSetup) {
+        deviceSetup.emplace(*p.deviceSetup);
+        p.deviceSetup = &*deviceSetup;
     }
     if (options.capture && Wants(options, "display") && p.kernelGraphics) {
         kernelGraphics.emplace(*p.kernelGraphics);
@@ -253,8 +253,8 @@ int Run(const Options& options) {
     if (firmware) {
         ok = firmware->WriteTo(dir) && ok;
     }
-    if (devices) {
-        ok = devices->WriteTo(dir) && ok;
+    if (deviceSetup) {
+        ok = deviceSetup->WriteTo(dir) && ok;
     }
     if (kernelGraphics) {
         ok = kernelGraphics->WriteTo(dir) && ok;

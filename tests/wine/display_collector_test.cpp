@@ -48,7 +48,7 @@ TEST(WineDisplay, CollectorRunsOnTheRealInterfaces) {
     platform::win32::Win32KernelGraphics kernelGraphics;
     platform::Platform p = none.Get();
     p.registry = &registry;
-    p.devices = &devices;
+    p.deviceSetup = &devices;
     p.kernelGraphics = &kernelGraphics;
     inventory::TOrdex_Display display(nullptr, p);
     display.RefreshData(inventory::kAllScanObjects);

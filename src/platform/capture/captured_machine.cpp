@@ -151,7 +151,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         DeriveOsAnswersFromRegistry(m);
     }
     LoadCapturedFirmware(m.firmware, root);
-    LoadCapturedDisplay(m.devices, m.kernelGraphics, root);
+    LoadCapturedDisplay(m.deviceSetup, m.kernelGraphics, root);
     return true;
 }
 

@@ -51,7 +51,7 @@ class FakePlatform {
     FakeProcessor processor;
     FakeFirmware firmware;
     FakeMachineInfo machine;
-    FakeDeviceSetup devices;
+    FakeDeviceSetup deviceSetup;
     FakeKernelGraphics kernelGraphics;
 
     platform::Platform Get() {
@@ -74,7 +74,7 @@ class FakePlatform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
-        p.devices = &devices;
+        p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
         return p;
     }

@@ -47,7 +47,7 @@ class Win32Platform {
     Win32Processor processor;
     Win32Firmware firmware;
     Win32MachineInfo machine;
-    Win32DeviceSetup devices;
+    Win32DeviceSetup deviceSetup;
     Win32KernelGraphics kernelGraphics;
 
     platform::Platform Get() {
@@ -71,7 +71,7 @@ class Win32Platform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
-        p.devices = &devices;
+        p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
         return p;
     }

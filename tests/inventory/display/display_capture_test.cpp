@@ -28,9 +28,9 @@ TEST(DisplayCapture, RecordedRunReadsBackToTheSameAdapters) {
 
     platform::Platform p = original.Get();
     capture::MachineRecorder recorder(p);
-    capture::RecordingDeviceSetup devices(*p.devices);
+    capture::RecordingDeviceSetup devices(*p.deviceSetup);
     capture::RecordingKernelGraphics kernelGraphics(*p.kernelGraphics);
-    p.devices = &devices;
+    p.deviceSetup = &devices;
     p.kernelGraphics = &kernelGraphics;
     const auto expected = Adapters(p);
     ASSERT_EQ(expected.size(), 2u);
@@ -47,18 +47,18 @@ TEST(DisplayCapture, TextFormsSurviveARoundTrip) {
     platform::fake::FakePlatform m;
     display_test::FillThreeAdapters(m);
     // A string that cannot be written as one line of text goes out as hex.
-    m.devices.byInstance[core::UpperCase(display_test::kNvidiaId)].properties["{X}:1"] = {
+    m.deviceSetup.byInstance[core::UpperCase(display_test::kNvidiaId)].properties["{X}:1"] = {
         platform::kDevPropTypeString, core::Utf8ToUtf16LeBytes("two\nlines", true)};
-    m.devices.byInstance[core::UpperCase(display_test::kNvidiaId)]
+    m.deviceSetup.byInstance[core::UpperCase(display_test::kNvidiaId)]
         .registryProperties[platform::kSpdrpService] = platform::MakeString("nvlddmkm");
-    m.devices.propertyQuery = false;
+    m.deviceSetup.propertyQuery = false;
 
     platform::fake::FakeDeviceSetup devices;
-    capture::ParseDevices(devices, capture::FormatDevices(m.devices));
+    capture::ParseDevices(devices, capture::FormatDevices(m.deviceSetup));
     EXPECT_FALSE(devices.propertyQuery);
-    ASSERT_EQ(devices.devices, m.devices.devices);
-    for (const auto& entry : m.devices.devices) {
-        const auto& want = m.devices.byInstance.at(core::UpperCase(entry.instanceId));
+    ASSERT_EQ(devices.devices, m.deviceSetup.devices);
+    for (const auto& entry : m.deviceSetup.devices) {
+        const auto& want = m.deviceSetup.byInstance.at(core::UpperCase(entry.instanceId));
         const auto& got = devices.byInstance.at(core::UpperCase(entry.instanceId));
         EXPECT_EQ(got.properties, want.properties) << entry.instanceId;
         EXPECT_EQ(got.registryProperties, want.registryProperties) << entry.instanceId;

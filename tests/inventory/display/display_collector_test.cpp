@@ -104,16 +104,16 @@ TEST_F(DisplayCollectorTest, LooksAdaptersUpByLuidAndTellsWhetherAGpuIsThere) {
 
 TEST_F(DisplayCollectorTest, AppendRuleDropsSoftwareAdaptersDuplicatesAndDevicesOffTheBus) {
     // The basic render driver on a bus would still be dropped for its software bit.
-    m_.devices.SetText(kBasicRenderId, key::kLocationInfo, "PCI bus 0, device 8, function 0");
+    m_.deviceSetup.SetText(kBasicRenderId, key::kLocationInfo, "PCI bus 0, device 8, function 0");
     // The same device listed twice by the enumeration.
-    m_.devices.devices.push_back(m_.devices.devices[1]);
+    m_.deviceSetup.devices.push_back(m_.deviceSetup.devices[1]);
     // A display device with neither location nor resource list.
     AddDisplayDevice(m_, "SWD\\RemoteDisplayEnum\\1");
-    m_.devices.SetText("SWD\\RemoteDisplayEnum\\1", key::kDeviceDesc, "Remote Display Adapter");
+    m_.deviceSetup.SetText("SWD\\RemoteDisplayEnum\\1", key::kDeviceDesc, "Remote Display Adapter");
     // A device on no PCI location but with an interface type from its resource list is kept.
     const char* usb = "USB\\VID_17E9&PID_4301&MI_00\\6&2E5E1F0&0&0000";
     AddDisplayDevice(m_, usb);
-    m_.devices.SetText(usb, key::kDeviceDesc, "DisplayLink USB Device");
+    m_.deviceSetup.SetText(usb, key::kDeviceDesc, "DisplayLink USB Device");
     m_.registry.Set(platform::RegRoot::LocalMachine,
                     std::string("SYSTEM\\CurrentControlSet\\Enum\\") + usb + "\\Control", "AllocConfig",
                     {platform::RegType::ResourceList, ResourceList(15, 0)});
@@ -129,13 +129,13 @@ TEST_F(DisplayCollectorTest, AppendRuleDropsSoftwareAdaptersDuplicatesAndDevices
 }
 
 TEST_F(DisplayCollectorTest, ResourceListBusReplacesTheLocationBus) {
-    m_.devices.SetText(kNvidiaId, key::kLocationInfo, "PCI bus 3, device 0, function 0");
+    m_.deviceSetup.SetText(kNvidiaId, key::kLocationInfo, "PCI bus 3, device 0, function 0");
     const auto& d = Refresh();
     EXPECT_EQ(d.GetAdapter(0).PCI, 1);
 }
 
 TEST_F(DisplayCollectorTest, HardwareInformationFromTheVideoKeyWhenDriverAndServiceKeysFail) {
-    m_.devices.SetText(kIntelId, key::kService, "igfxmissing");
+    m_.deviceSetup.SetText(kIntelId, key::kService, "igfxmissing");
     m_.registry.Set(platform::RegRoot::LocalMachine,
                     "SYSTEM\\CurrentControlSet\\Control\\Video\\{D0C1A2B3-0000-11EE-9E3B-806E6F6E6963}\\0000",
                     "HardwareInformation.qwMemorySize", platform::MakeQword(2147483648ULL));
@@ -145,14 +145,14 @@ TEST_F(DisplayCollectorTest, HardwareInformationFromTheVideoKeyWhenDriverAndServ
 }
 
 TEST_F(DisplayCollectorTest, OlderSystemsUseRegistryPropertiesAndNeedAResourceList) {
-    m_.devices.propertyQuery = false;
-    auto& nvidia = m_.devices.byInstance[core::UpperCase(kNvidiaId)].registryProperties;
+    m_.deviceSetup.propertyQuery = false;
+    auto& nvidia = m_.deviceSetup.byInstance[core::UpperCase(kNvidiaId)].registryProperties;
     nvidia[platform::kSpdrpDeviceDesc] = platform::MakeString("NVIDIA GeForce RTX 3070");
     nvidia[platform::kSpdrpLocationInformation] = platform::MakeString("PCI bus 1, device 0, function 0");
     nvidia[platform::kSpdrpService] = platform::MakeString("nvlddmkm");
     nvidia[platform::kSpdrpDriver] = platform::MakeString("{4d36e968-e325-11ce-bfc1-08002be10318}\\0000");
     // The render driver has a location but no resource list.
-    m_.devices.byInstance[core::UpperCase(kBasicRenderId)]
+    m_.deviceSetup.byInstance[core::UpperCase(kBasicRenderId)]
         .registryProperties[platform::kSpdrpLocationInformation] =
         platform::MakeString("PCI bus 0, device 8, function 0");
 
@@ -188,7 +188,7 @@ TEST_F(DisplayCollectorTest, SystemPageLinesInListOrder) {
 TEST(DisplayCollectorEmpty, NoDeviceInterfaceListsNothing) {
     platform::fake::FakePlatform m;
     platform::Platform p = m.Get();
-    p.devices = nullptr;
+    p.deviceSetup = nullptr;
     p.kernelGraphics = nullptr;
     TOrdex_Display display(nullptr, p);
     display.RefreshData(kAllScanObjects);

@@ -66,28 +66,28 @@ inline void SetClassGuid(platform::fake::FakeDeviceSetup& devices, const char* i
 }
 
 inline void AddDisplayDevice(platform::fake::FakePlatform& m, const char* id) {
-    m.devices.Add(id, "{4d36e968-e325-11ce-bfc1-08002be10318}");
-    SetClassGuid(m.devices, id, platform::kDisplayClassGuid);
-    m.devices.SetText(id, key::kInstanceId, id);
+    m.deviceSetup.Add(id, "{4d36e968-e325-11ce-bfc1-08002be10318}");
+    SetClassGuid(m.deviceSetup, id, platform::kDisplayClassGuid);
+    m.deviceSetup.SetText(id, key::kInstanceId, id);
 }
 
 inline void FillThreeAdapters(platform::fake::FakePlatform& m) {
     auto& reg = m.registry;
     const std::string enumKey = "SYSTEM\\CurrentControlSet\\Enum\\";
 
-    m.devices.Add("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", "{4d36e967-e325-11ce-bfc1-08002be10318}");
-    m.devices.SetText("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", key::kDeviceDesc, "Disk drive");
+    m.deviceSetup.Add("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", "{4d36e967-e325-11ce-bfc1-08002be10318}");
+    m.deviceSetup.SetText("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", key::kDeviceDesc, "Disk drive");
 
     // The card: description only (no friendly name), hardware information in its driver key.
     AddDisplayDevice(m, kNvidiaId);
-    m.devices.SetText(kNvidiaId, key::kDeviceDesc, "NVIDIA GeForce RTX 3070");
-    m.devices.SetText(kNvidiaId, key::kManufacturer, "NVIDIA");
-    m.devices.SetText(kNvidiaId, key::kLocationInfo, "PCI bus 1, device 0, function 0");
-    m.devices.SetText(kNvidiaId, key::kService, "nvlddmkm");
-    m.devices.SetText(kNvidiaId, key::kDriver, "{4d36e968-e325-11ce-bfc1-08002be10318}\\0000");
-    m.devices.SetText(kNvidiaId, key::kDriverVersion, "31.0.15.3623");
-    m.devices.SetText(kNvidiaId, key::kDriverDesc, "NVIDIA GeForce RTX 3070");
-    SetLuid(m.devices, kNvidiaId, kNvidiaLuid);
+    m.deviceSetup.SetText(kNvidiaId, key::kDeviceDesc, "NVIDIA GeForce RTX 3070");
+    m.deviceSetup.SetText(kNvidiaId, key::kManufacturer, "NVIDIA");
+    m.deviceSetup.SetText(kNvidiaId, key::kLocationInfo, "PCI bus 1, device 0, function 0");
+    m.deviceSetup.SetText(kNvidiaId, key::kService, "nvlddmkm");
+    m.deviceSetup.SetText(kNvidiaId, key::kDriver, "{4d36e968-e325-11ce-bfc1-08002be10318}\\0000");
+    m.deviceSetup.SetText(kNvidiaId, key::kDriverVersion, "31.0.15.3623");
+    m.deviceSetup.SetText(kNvidiaId, key::kDriverDesc, "NVIDIA GeForce RTX 3070");
+    SetLuid(m.deviceSetup, kNvidiaId, kNvidiaLuid);
     reg.Set(RegRoot::LocalMachine, enumKey + kNvidiaId + "\\Control", "AllocConfig",
             {platform::RegType::ResourceList, ResourceList(5, 1)});
     reg.Set(RegRoot::LocalMachine, enumKey + kNvidiaId + "\\Device Parameters", "VideoID",
@@ -114,15 +114,15 @@ inline void FillThreeAdapters(platform::fake::FakePlatform& m) {
     // The processor's graphics: friendly name, no driver-key hardware information, so the service's
     // Device0 key is read; the statistics fail and the node query fails at node 5.
     AddDisplayDevice(m, kIntelId);
-    m.devices.SetText(kIntelId, key::kFriendlyName, "Intel(R) UHD Graphics 770");
-    m.devices.SetText(kIntelId, key::kDeviceDesc, "Intel(R) UHD Graphics");
-    m.devices.SetText(kIntelId, key::kManufacturer, "Intel Corporation");
-    m.devices.SetText(kIntelId, key::kLocationInfo, "PCI-Bus 0, Ger\xC3\xA4t 2, Funktion 0");
-    m.devices.SetText(kIntelId, key::kService, "igfx");
-    m.devices.SetText(kIntelId, key::kDriver, "{4d36e968-e325-11ce-bfc1-08002be10318}\\0001");
-    m.devices.SetText(kIntelId, key::kDriverVersion, "31.0.101.4502");
-    m.devices.SetText(kIntelId, key::kDriverDesc, "Intel(R) UHD Graphics 770");
-    SetLuid(m.devices, kIntelId, kIntelLuid);
+    m.deviceSetup.SetText(kIntelId, key::kFriendlyName, "Intel(R) UHD Graphics 770");
+    m.deviceSetup.SetText(kIntelId, key::kDeviceDesc, "Intel(R) UHD Graphics");
+    m.deviceSetup.SetText(kIntelId, key::kManufacturer, "Intel Corporation");
+    m.deviceSetup.SetText(kIntelId, key::kLocationInfo, "PCI-Bus 0, Ger\xC3\xA4t 2, Funktion 0");
+    m.deviceSetup.SetText(kIntelId, key::kService, "igfx");
+    m.deviceSetup.SetText(kIntelId, key::kDriver, "{4d36e968-e325-11ce-bfc1-08002be10318}\\0001");
+    m.deviceSetup.SetText(kIntelId, key::kDriverVersion, "31.0.101.4502");
+    m.deviceSetup.SetText(kIntelId, key::kDriverDesc, "Intel(R) UHD Graphics 770");
+    SetLuid(m.deviceSetup, kIntelId, kIntelLuid);
     reg.Set(RegRoot::LocalMachine, enumKey + kIntelId + "\\LogConf", "BootConfig",
             {platform::RegType::ResourceList, ResourceList(5, 0)});
     reg.Set(RegRoot::LocalMachine, enumKey + kIntelId + "\\Device Parameters", "Other",
@@ -147,9 +147,9 @@ inline void FillThreeAdapters(platform::fake::FakePlatform& m) {
 
     // The basic render driver: software only, no bus.
     AddDisplayDevice(m, kBasicRenderId);
-    m.devices.SetText(kBasicRenderId, key::kDeviceDesc, "Microsoft Basic Render Driver");
-    m.devices.SetText(kBasicRenderId, key::kService, "BasicRender");
-    SetLuid(m.devices, kBasicRenderId, kBasicRenderLuid);
+    m.deviceSetup.SetText(kBasicRenderId, key::kDeviceDesc, "Microsoft Basic Render Driver");
+    m.deviceSetup.SetText(kBasicRenderId, key::kService, "BasicRender");
+    SetLuid(m.deviceSetup, kBasicRenderId, kBasicRenderLuid);
     auto& basic = m.kernelGraphics.adapters[kBasicRenderLuid];
     basic.info[platform::kKmtQueryAdapterType] = Le(0x5, 4);
     basic.statistics = std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0, 0, 0};
