@@ -21,6 +21,8 @@
 #include "platform/wmi.h"
 #include "platform/automation.h"
 #include "platform/volumes.h"
+#include "platform/device_setup.h"
+#include "platform/kernel_graphics.h"
 
 namespace platform {
 
@@ -52,6 +54,9 @@ struct Platform {
     IMachineInfo* machine = nullptr;
     // Drive letters and their volumes; optional (missing reads as no drives).
     IVolumes* volumes = nullptr;
+    // Used by the display inventory; without them no adapter is listed / no kernel graphics figures.
+    IDeviceSetup* deviceSetup = nullptr;
+    IKernelGraphics* kernelGraphics = nullptr;
 };
 
 }  // namespace platform

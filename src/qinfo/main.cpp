@@ -22,16 +22,19 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "inventory/cpu.h"
+#include "inventory/display.h"
 #include "inventory/machine.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
+#include "platform/capture/display_capture.h"
 #include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/linux/linux_processor.h"
 #include "qinfo/cpu_json.h"
+#include "qinfo/display_json.h"
 #include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
@@ -64,6 +67,7 @@ constexpr const char* kUsage =
     "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
     "  volumes        logical drives: kind, file system, label, serial, capacity, free space\n"
+    "  display        display adapters and GPU engines\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -72,9 +76,10 @@ constexpr const char* kUsage =
     "  --machine DIR  read a captured machine instead of this one\n"
     "  --capture DIR  write the registry keys, WMI rows, firmware tables and system answers read into DIR\n"
     "                 (Windows)\n"
+    "                 (with display: also the device-setup and kernel graphics answers)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes"};
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes", "display"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -202,6 +207,16 @@ int Run(const Options& options) {
         }
         recorder.emplace(p);
     }
+    std::optional<platform::capture::RecordingDeviceSetup> deviceSetup;
+    std::optional<platform::capture::RecordingKernelGraphics> kernelGraphics;
+    if (options.capture && Wants(options, "display") && p.deviceSetup) {
+        deviceSetup.emplace(*p.deviceSetup);
+        p.deviceSetup = &*deviceSetup;
+    }
+    if (options.capture && Wants(options, "display") && p.kernelGraphics) {
+        kernelGraphics.emplace(*p.kernelGraphics);
+        p.kernelGraphics = &*kernelGraphics;
+    }
 
     core::JsonWriter json;
     json.BeginObject();
@@ -244,6 +259,14 @@ int Run(const Options& options) {
         qinfo::WriteVolumes(json, disk);
         json.EndObject();
     }
+    if (Wants(options, "display")) {
+        inventory::TOrdex_Display display(nullptr, p);
+        display.SetName("Display");
+        display.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Display");
+        qinfo::WriteDisplay(json, display);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -266,6 +289,12 @@ int Run(const Options& options) {
     }
     if (volumes) {
         ok = volumes->WriteTo(dir) && ok;
+    }
+    if (deviceSetup) {
+        ok = deviceSetup->WriteTo(dir) && ok;
+    }
+    if (kernelGraphics) {
+        ok = kernelGraphics->WriteTo(dir) && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());

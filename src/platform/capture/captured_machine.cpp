@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "platform/capture/captured_firmware.h"
+#include "platform/capture/display_capture.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/machine_info_text.h"
@@ -164,6 +165,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     m.environment.osMajorVersion = m.os.versionAvailable ? m.os.version.major : 0;
     LoadCapturedFirmware(m.firmware, root);
     LoadCapturedVolumes(m.volumes, root);
+    LoadCapturedDisplay(m.deviceSetup, m.kernelGraphics, root);
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
 #include "platform/fake/fake_volumes.h"
+#include "platform/fake/fake_device_setup.h"
+#include "platform/fake/fake_kernel_graphics.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -51,6 +53,8 @@ class FakePlatform {
     FakeFirmware firmware;
     FakeMachineInfo machine;
     FakeVolumes volumes;
+    FakeDeviceSetup deviceSetup;
+    FakeKernelGraphics kernelGraphics;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -73,6 +77,8 @@ class FakePlatform {
         p.firmware = &firmware;
         p.machine = &machine;
         p.volumes = &volumes;
+        p.deviceSetup = &deviceSetup;
+        p.kernelGraphics = &kernelGraphics;
         return p;
     }
 };

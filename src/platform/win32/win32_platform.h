@@ -22,6 +22,8 @@
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
 #include "platform/win32/win32_volumes.h"
+#include "platform/win32/win32_device_setup.h"
+#include "platform/win32/win32_kernel_graphics.h"
 
 namespace platform::win32 {
 
@@ -47,6 +49,8 @@ class Win32Platform {
     Win32Firmware firmware;
     Win32MachineInfo machine;
     Win32Volumes volumes;
+    Win32DeviceSetup deviceSetup;
+    Win32KernelGraphics kernelGraphics;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -70,6 +74,8 @@ class Win32Platform {
         p.firmware = &firmware;
         p.machine = &machine;
         p.volumes = &volumes;
+        p.deviceSetup = &deviceSetup;
+        p.kernelGraphics = &kernelGraphics;
         return p;
     }
 };
