@@ -20,6 +20,7 @@
 #include "platform/system_control.h"
 #include "platform/wmi.h"
 #include "platform/automation.h"
+#include "platform/device_io.h"
 
 namespace platform {
 
@@ -49,6 +50,8 @@ struct Platform {
     IFirmware* firmware = nullptr;
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
+    // Devices and their control requests; used by the storage inventory, optional for everything else.
+    IDeviceIo* devices = nullptr;
 };
 
 }  // namespace platform

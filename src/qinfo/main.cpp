@@ -34,6 +34,9 @@
 #include "qinfo/machine_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
+#include "qinfo/storage_json.h"
+#include "inventory/storage.h"
+#include "platform/capture/device_capture.h"
 #ifdef _WIN32
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/make_platform.h"
@@ -59,6 +62,7 @@ constexpr const char* kUsage =
     "  machine        machine collector with BIOS, SMBIOS and TPM\n"
     "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
+    "  storage        physical drives: identity, details, SMART or NVMe health, verdict\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -86,6 +90,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
             o.smbiosVersion = args[++i];
         } else if (a == "--updates") {
             o.updates = true;
+        } else if (a == "storage") {
+            o.areas.push_back(a);
         } else if (std::find(std::begin(kAreas), std::end(kAreas), a) != std::end(kAreas)) {
             o.areas.push_back(a);
         } else {
@@ -169,6 +175,11 @@ int Run(const Options& options) {
     // Installed before anything reads through p, so the capture holds every read.
     std::optional<platform::capture::RecordingFirmware> firmware;
     std::optional<platform::capture::MachineRecorder> recorder;
+    std::optional<platform::capture::RecordingDeviceIo> devices;
+    if (options.capture && p.devices) {
+        devices.emplace(*p.devices);
+        p.devices = &*devices;
+    }
     if (options.capture) {
         if (p.firmware) {
             firmware.emplace(*p.firmware);
@@ -210,6 +221,15 @@ int Run(const Options& options) {
         qinfo::WriteCpu(json, cpu);
         json.EndObject();
     }
+    if (Wants(options, "storage")) {
+        inventory::TOrdex_Storage storage(nullptr, p);
+        storage.SetName("Storage");
+        storage.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Storage");
+        qinfo::WriteIdentity(json, storage);
+        qinfo::WriteStorage(json, storage);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -229,6 +249,9 @@ int Run(const Options& options) {
     bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());
     if (firmware) {
         ok = firmware->WriteTo(dir) && ok;
+    }
+    if (devices) {
+        ok = devices->WriteTo(dir) && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());

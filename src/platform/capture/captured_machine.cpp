@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "core/utf8_path.h"
 #include "platform/capture/captured_firmware.h"
+#include "platform/capture/device_capture.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/os_from_registry.h"
@@ -150,6 +151,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         DeriveOsAnswersFromRegistry(m);
     }
     LoadCapturedFirmware(m.firmware, root);
+    LoadCapturedDevices(m.devices, root);
     return true;
 }
 

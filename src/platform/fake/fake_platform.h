@@ -18,6 +18,7 @@
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
+#include "platform/fake/fake_device_io.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -49,6 +50,7 @@ class FakePlatform {
     FakeProcessor processor;
     FakeFirmware firmware;
     FakeMachineInfo machine;
+    FakeDeviceIo devices;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -70,6 +72,7 @@ class FakePlatform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.devices = &devices;
         return p;
     }
 };

@@ -21,6 +21,7 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
+#include "platform/win32/win32_device_io.h"
 
 namespace platform::win32 {
 
@@ -45,6 +46,7 @@ class Win32Platform {
     Win32Processor processor;
     Win32Firmware firmware;
     Win32MachineInfo machine;
+    Win32DeviceIo devices;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -67,6 +69,7 @@ class Win32Platform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.devices = &devices;
         return p;
     }
 };
