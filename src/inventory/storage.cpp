@@ -8,6 +8,7 @@
 #include "inventory/storage/device_merge.h"
 #include "inventory/storage/drive_queries.h"
 #include "inventory/storage/linking.h"
+#include "inventory/storage/mounted_devices.h"
 #include "inventory/storage/storage_text.h"
 
 namespace inventory {
@@ -108,6 +109,27 @@ void TOrdex_Storage::ReadDiskInterfaces() {
     }
 }
 
+void TOrdex_Storage::ReadMountedDevices() {
+    constexpr std::string_view kKey = "SYSTEM\\MountedDevices";
+    constexpr std::string_view kPrefix = "\\DosDevices\\";
+    const platform::IRegistry* registry = Platform().registry;
+    if (!registry) {
+        return;
+    }
+    for (const std::string& name : registry->EnumValues(platform::RegRoot::LocalMachine, kKey)) {
+        if (!core::StartsWithText(name, kPrefix) || name.size() != kPrefix.size() + 2 ||
+            name[kPrefix.size() + 1] != ':' ||
+            !std::isalpha(static_cast<unsigned char>(name[kPrefix.size()]))) {
+            continue;
+        }
+        const auto value = registry->ReadValue(platform::RegRoot::LocalMachine, kKey, name);
+        if (value) {
+            mounted_[static_cast<char>(std::toupper(static_cast<unsigned char>(name[kPrefix.size()])))] =
+                storage::DecodeMountedDevice(value->data);
+        }
+    }
+}
+
 void TOrdex_Storage::AddPhysicalDevice(std::uint32_t n) {
     static constexpr struct {
         const char* format;
@@ -185,6 +207,7 @@ void TOrdex_Storage::AddInterfaceDevice(std::size_t position, const std::string&
 void TOrdex_Storage::RefreshData(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
     Clear();
+    ReadMountedDevices();
     if (Platform().devices) {
         ReadDiskInterfaces();
         for (std::uint32_t n = 0; n < kMaxDevices; ++n) {
@@ -203,6 +226,7 @@ void TOrdex_Storage::Clear() {
     physical_.clear();
     logical_.clear();
     interfaces_.clear();
+    mounted_.clear();
 }
 
 TDeviceInfo TOrdex_Storage::GetPhysInfo(int index) const {

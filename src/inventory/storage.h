@@ -1,6 +1,7 @@
 #pragma once
 // Physical drives with their identity, SMART or NVMe health data, and linked volumes.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +40,12 @@ class TOrdex_Storage : public TOrdex_Component {
         return interfaces_;
     }
 
+    // Drive letter -> the device text of its HKLM\SYSTEM\MountedDevices value.
+    const std::map<char, std::string>& MountedDevices() const { return mounted_; }
+
   private:
     void ReadDiskInterfaces();
+    void ReadMountedDevices();
     void AddPhysicalDevice(std::uint32_t n);
     void AddInterfaceDevice(std::size_t position, const std::string& path);
     bool SwapSerialPairs() const;
@@ -51,6 +56,7 @@ class TOrdex_Storage : public TOrdex_Component {
     std::vector<TDeviceInfo> physical_;
     std::vector<TDeviceInfo> logical_;
     std::vector<std::pair<std::uint32_t, std::string>> interfaces_;
+    std::map<char, std::string> mounted_;
 };
 
 }  // namespace inventory

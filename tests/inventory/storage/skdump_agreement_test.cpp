@@ -31,7 +31,7 @@ struct Skdump {
     std::vector<SkdumpAttribute> attributes;
 };
 
-std::optional<std::string> Run(const std::string& command) {
+std::optional<std::string> RunCommand(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
         return std::nullopt;
@@ -96,7 +96,7 @@ TEST_P(SkdumpAgreement, IdentityAndEveryAttributeAgree) {
     GTEST_SKIP() << "skdump runs on the Linux build; the decoding is the same code";
 #endif
     const fs::path blob = GetParam();
-    const auto output = Run("skdump --load='" + blob.string() + "' 2>/dev/null");
+    const auto output = RunCommand("skdump --load='" + blob.string() + "' 2>/dev/null");
     ASSERT_TRUE(output && output->find("Model:") != std::string::npos)
         << "skdump did not run on " << blob << " (scripts/install-deps.sh installs libatasmart-bin)";
     const Skdump theirs = ParseSkdump(*output);

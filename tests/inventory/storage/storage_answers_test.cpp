@@ -200,3 +200,33 @@ TEST(Linking, DeviceNumberThenExtentThenOwnPartition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MountedDevices, EveryDataForm) {
+    using inventory::storage::DecodeMountedDevice;
+    // MBR: disk signature 0x1A2B3C4D, partition at 1 MiB.
+    const Bytes mbr{0x4D, 0x3C, 0x2B, 0x1A, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(DecodeMountedDevice(mbr), "{1A2B3C4D-0000-0000-0000-100000000000}");
+    // GPT partitions of dynamic disks: "DMIO:ID:" and the partition GUID's 16 bytes.
+    Bytes dmio{'D', 'M', 'I', 'O', ':', 'I', 'D', ':'};
+    for (std::uint8_t b :
+         {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}) {
+        dmio.push_back(b);
+    }
+    EXPECT_EQ(DecodeMountedDevice(dmio), "DMIO:ID:{00112233-4455-6677-8899-AABBCCDDEEFF}");
+    // A device path as UTF-16.
+    const std::string path =
+        "_??_USBSTOR#Disk&Ven_SanDisk&Prod_Cruzer#4C530001&0#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
+    Bytes utf16;
+    for (char c : path) {
+        utf16.push_back(static_cast<std::uint8_t>(c));
+        utf16.push_back(0);
+    }
+    EXPECT_EQ(DecodeMountedDevice(utf16),
+              "USBSTOR\\Disk&Ven_SanDisk&Prod_Cruzer\\4C530001&0\\{53f56307-b6bf-11d0-94f2-00a0c91efb8b}");
+    EXPECT_EQ(DecodeMountedDevice(Bytes{'a', 'b'}), "ab");
+    EXPECT_EQ(DecodeMountedDevice(Bytes{}), "");
+}
+
+}  // namespace
