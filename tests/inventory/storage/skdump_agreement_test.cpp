@@ -21,8 +21,9 @@ using namespace inventory::storage;
 namespace fs = std::filesystem;
 
 struct SkdumpAttribute {
-    int id = 0, current = 0, worst = 0;
-    std::optional<int> threshold;
+    int id = 0;
+    // skdump prints "n/a" for a current or worst value outside 1-253, which the standard leaves unused.
+    std::optional<int> current, worst, threshold;
     std::string raw;  // "0x" and the six raw bytes in table order
 };
 
@@ -57,7 +58,7 @@ Skdump ParseSkdump(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     // "  9 power-on-hours   96   96    0   3.1 months  0xa00800000000 old-age online ..."
-    const std::regex row(R"(^\s*(\d+)\s+\S+\s+(\d+)\s+(\d+)\s+(\d+|n/a)\s+.*\s(0x[0-9a-f]{12})\s)");
+    const std::regex row(R"(^\s*(\d+)\s+\S+\s+(\d+|n/a)\s+(\d+|n/a)\s+(\d+|n/a)\s+.*\s(0x[0-9a-f]{12})\s)");
     while (std::getline(in, line)) {
         if (auto v = Bracketed(line, "Model"); !v.empty()) {
             s.model = v;
@@ -70,8 +71,12 @@ Skdump ParseSkdump(const std::string& text) {
         if (std::regex_search(line, m, row)) {
             SkdumpAttribute a;
             a.id = std::stoi(m[1]);
-            a.current = std::stoi(m[2]);
-            a.worst = std::stoi(m[3]);
+            if (m[2] != "n/a") {
+                a.current = std::stoi(m[2]);
+            }
+            if (m[3] != "n/a") {
+                a.worst = std::stoi(m[3]);
+            }
             if (m[4] != "n/a") {
                 a.threshold = std::stoi(m[4]);
             }
@@ -118,8 +123,17 @@ TEST_P(SkdumpAgreement, IdentityAndEveryAttributeAgree) {
         const auto& t = theirs.attributes[i];
         SCOPED_TRACE("attribute " + std::to_string(t.id));
         EXPECT_EQ(a.Id, t.id);
-        EXPECT_EQ(a.Current, t.current);
-        EXPECT_EQ(a.Worst, t.worst);
+        const auto unused = [](int value) { return value == 0 || value > 253; };
+        if (t.current) {
+            EXPECT_EQ(a.Current, *t.current);
+        } else {
+            EXPECT_TRUE(unused(a.Current)) << int{a.Current};
+        }
+        if (t.worst) {
+            EXPECT_EQ(a.Worst, *t.worst);
+        } else {
+            EXPECT_TRUE(unused(a.Worst)) << int{a.Worst};
+        }
         // skdump prints "n/a" for an attribute the threshold block does not list.
         EXPECT_EQ(a.Threshold, t.threshold.value_or(0));
         EXPECT_EQ(RawText(a), t.raw);

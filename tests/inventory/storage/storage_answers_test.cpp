@@ -5,6 +5,7 @@
 
 #include "inventory/storage/device_merge.h"
 #include "inventory/storage/linking.h"
+#include "inventory/storage/mounted_devices.h"
 #include "inventory/storage/storage_answers.h"
 #include "inventory/storage/storage_text.h"
 
@@ -129,8 +130,8 @@ TEST(StorageText, SerialsAndUsbPaths) {
         std::string expected;
     } cases[] = {
         {"  WD-WCC4N1234567  ", false, "WD-WCC4N1234567"},
-        {"3532303236423737", false, "50026B77"},  // hexadecimal pairs of printable characters
-        {"3532303236423737", true, "0520B677"},   // ... swapped in pairs on systems before Windows 8
+        {"3532303236423737", false, "52026B77"},  // hexadecimal pairs of printable characters
+        {"3532303236423737", true, "2520B677"},   // ... swapped in pairs on systems before Windows 8
         {"35zz", false, "35zz"},
         {std::string("AB\0\0CD", 6), false, "AB"},
     };
