@@ -182,3 +182,46 @@ TEST(StorageCollector, BusTypeTexts) {
 }
 
 }  // namespace
+
+#include "platform/capture/device_capture.h"
+#include "platform/capture/temp_folder.h"
+
+namespace {
+
+// What a capture records reads back as the same drives: the raw answers of every request that
+// succeeded, interface paths through interfaces.txt.
+TEST(StorageCapture, RecordedAnswersReplayAsTheSameDrives) {
+    Collected original;
+    ASSERT_TRUE(
+        platform::capture::LoadCapturedMachine(original.machine, QUILLON_TEST_DATA "/machines/two-drives"));
+    original.machine.devices.interfaces.emplace_back(
+        "\\\\?\\scsi#disk&ven_nvme#5&1#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}", "\\\\.\\PhysicalDrive1");
+    platform::capture::RecordingDeviceIo recording(original.machine.devices);
+    platform::Platform p = original.machine.Get();
+    p.devices = &recording;
+    TOrdex_Storage first(nullptr, p);
+    first.RefreshData(kAllScanObjects);
+    platform::capture::testing::TempFolder folder;
+    ASSERT_TRUE(recording.WriteTo(folder.Path()));
+
+    Collected replay;
+    platform::capture::LoadCapturedDevices(replay.machine.devices, folder.Path());
+    replay.Refresh();
+    ASSERT_EQ(replay.storage->PhysicalCount(), first.PhysicalCount());
+    ASSERT_EQ(first.DiskInterfaceLines().size(), 1u);
+    EXPECT_EQ(replay.storage->DiskInterfaceLines(), first.DiskInterfaceLines());
+    for (int i = 0; i < first.PhysicalCount(); ++i) {
+        const TDeviceInfo a = first.GetPhysInfo(i);
+        const TDeviceInfo b = replay.storage->GetPhysInfo(i);
+        EXPECT_EQ(a.Model, b.Model);
+        EXPECT_EQ(a.SerialNumber, b.SerialNumber);
+        EXPECT_EQ(a.Temperature, b.Temperature);
+        EXPECT_EQ(a.PowerOnHours, b.PowerOnHours);
+        EXPECT_EQ(a.Size, b.Size);
+        EXPECT_EQ(a.SMART, b.SMART);
+        EXPECT_EQ(a.SMARTThresholds, b.SMARTThresholds);
+        EXPECT_EQ(a.Layout.size(), b.Layout.size());
+    }
+}
+
+}  // namespace
