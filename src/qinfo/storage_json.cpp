@@ -57,6 +57,10 @@ void WriteAttributes(core::JsonWriter& json, const TDeviceInfo& r) {
         json.Number("Raw", Signed(a.RawValue()));
         json.Bool("FailingNow", a.FailingNow());
         json.Bool("FailedInPast", a.FailedInPast());
+        // Host reads and writes in bytes, in the unit the drive's maker counts them.
+        if (const std::uint64_t unit = HostCounterUnit(r.Model, a.Id); unit != 0) {
+            json.Number("Bytes", Signed(a.RawValue() * unit));
+        }
         json.EndObject();
     }
     json.EndArray();

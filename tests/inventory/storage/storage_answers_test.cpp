@@ -6,6 +6,7 @@
 #include "inventory/storage/device_merge.h"
 #include "inventory/storage/linking.h"
 #include "inventory/storage/mounted_devices.h"
+#include "inventory/storage/smart_attributes.h"
 #include "inventory/storage/storage_answers.h"
 #include "inventory/storage/storage_text.h"
 
@@ -228,6 +229,18 @@ TEST(MountedDevices, EveryDataForm) {
               "USBSTOR\\Disk&Ven_SanDisk&Prod_Cruzer\\4C530001&0\\{53f56307-b6bf-11d0-94f2-00a0c91efb8b}");
     EXPECT_EQ(DecodeMountedDevice(Bytes{'a', 'b'}), "ab");
     EXPECT_EQ(DecodeMountedDevice(Bytes{}), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostCounters, UnitsByMakerFamily) {
+    using inventory::storage::HostCounterUnit;
+    EXPECT_EQ(HostCounterUnit("INTEL SSDSC2BB120G4L", 241), 32ull << 20);
+    EXPECT_EQ(HostCounterUnit("KINGSTON SA400S37240G", 242), 1ull << 30);
+    EXPECT_EQ(HostCounterUnit("Samsung SSD 860 EVO 500GB", 241), 512u);
+    EXPECT_EQ(HostCounterUnit("INTEL SSDSC2BB120G4L", 9), 0u);
 }
 
 }  // namespace
