@@ -13,6 +13,8 @@ for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-de
          nsis osslsigncode openssl python3 imagemagick; do
     have "$p" || need+=("$p")
 done
+# libatasmart-bin (skdump): the independent ATA IDENTIFY and SMART decoder of the drive tests.
+have libatasmart-bin || need+=(libatasmart-bin)
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive

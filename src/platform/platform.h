@@ -23,6 +23,7 @@
 #include "platform/volumes.h"
 #include "platform/device_setup.h"
 #include "platform/kernel_graphics.h"
+#include "platform/device_io.h"
 
 namespace platform {
 
@@ -57,6 +58,8 @@ struct Platform {
     // Used by the display inventory; without them no adapter is listed / no kernel graphics figures.
     IDeviceSetup* deviceSetup = nullptr;
     IKernelGraphics* kernelGraphics = nullptr;
+    // Devices and their control requests; used by the storage inventory, optional for everything else.
+    IDeviceIo* devices = nullptr;
 };
 
 }  // namespace platform

@@ -41,6 +41,9 @@
 #include "qinfo/volumes_json.h"
 #include "platform/capture/volumes_capture.h"
 #include "inventory/disk.h"
+#include "qinfo/storage_json.h"
+#include "inventory/storage.h"
+#include "platform/capture/device_capture.h"
 #ifdef _WIN32
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/make_platform.h"
@@ -68,6 +71,7 @@ constexpr const char* kUsage =
     "  cpu            processor collector\n"
     "  volumes        logical drives: kind, file system, label, serial, capacity, free space\n"
     "  display        display adapters and GPU engines\n"
+    "  storage        physical drives: identity, details, SMART or NVMe health, verdict\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -79,7 +83,7 @@ constexpr const char* kUsage =
     "                 (with display: also the device-setup and kernel graphics answers)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes", "display"};
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes", "display", "storage"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -200,6 +204,11 @@ int Run(const Options& options) {
         volumes.emplace(*p.volumes);
         p.volumes = &*volumes;
     }
+    std::optional<platform::capture::RecordingDeviceIo> devices;
+    if (options.capture && p.devices) {
+        devices.emplace(*p.devices);
+        p.devices = &*devices;
+    }
     if (options.capture) {
         if (p.firmware) {
             firmware.emplace(*p.firmware);
@@ -267,6 +276,15 @@ int Run(const Options& options) {
         qinfo::WriteDisplay(json, display);
         json.EndObject();
     }
+    if (Wants(options, "storage")) {
+        inventory::TOrdex_Storage storage(nullptr, p);
+        storage.SetName("Storage");
+        storage.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Storage");
+        qinfo::WriteIdentity(json, storage);
+        qinfo::WriteStorage(json, storage);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -295,6 +313,9 @@ int Run(const Options& options) {
     }
     if (kernelGraphics) {
         ok = kernelGraphics->WriteTo(dir) && ok;
+    }
+    if (devices) {
+        ok = devices->WriteTo(dir) && ok;
     }
     if (!ok) {
         std::fprintf(stderr, "qinfo: could not write the capture to %s\n", options.capture->c_str());

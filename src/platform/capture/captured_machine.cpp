@@ -14,6 +14,7 @@
 #include "core/utf8_path.h"
 #include "platform/capture/captured_firmware.h"
 #include "platform/capture/display_capture.h"
+#include "platform/capture/device_capture.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/machine_info_text.h"
@@ -166,6 +167,7 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     LoadCapturedFirmware(m.firmware, root);
     LoadCapturedVolumes(m.volumes, root);
     LoadCapturedDisplay(m.deviceSetup, m.kernelGraphics, root);
+    LoadCapturedDevices(m.devices, root);
     return true;
 }
 

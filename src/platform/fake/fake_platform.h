@@ -21,6 +21,7 @@
 #include "platform/fake/fake_volumes.h"
 #include "platform/fake/fake_device_setup.h"
 #include "platform/fake/fake_kernel_graphics.h"
+#include "platform/fake/fake_device_io.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -55,6 +56,7 @@ class FakePlatform {
     FakeVolumes volumes;
     FakeDeviceSetup deviceSetup;
     FakeKernelGraphics kernelGraphics;
+    FakeDeviceIo devices;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -79,6 +81,7 @@ class FakePlatform {
         p.volumes = &volumes;
         p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
+        p.devices = &devices;
         return p;
     }
 };

@@ -24,6 +24,7 @@
 #include "platform/win32/win32_volumes.h"
 #include "platform/win32/win32_device_setup.h"
 #include "platform/win32/win32_kernel_graphics.h"
+#include "platform/win32/win32_device_io.h"
 
 namespace platform::win32 {
 
@@ -51,6 +52,7 @@ class Win32Platform {
     Win32Volumes volumes;
     Win32DeviceSetup deviceSetup;
     Win32KernelGraphics kernelGraphics;
+    Win32DeviceIo devices;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -76,6 +78,7 @@ class Win32Platform {
         p.volumes = &volumes;
         p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
+        p.devices = &devices;
         return p;
     }
 };
