@@ -20,6 +20,8 @@
 #include "platform/system_control.h"
 #include "platform/wmi.h"
 #include "platform/automation.h"
+#include "platform/locale_format.h"
+#include "platform/memory_status.h"
 
 namespace platform {
 
@@ -49,6 +51,10 @@ struct Platform {
     IFirmware* firmware = nullptr;
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
+    // Used by the memory inventory; optional (missing reads as no figures).
+    IMemoryStatus* memory = nullptr;
+    // Date and time texts of the information pages; without it dates show empty.
+    ILocaleFormat* locale = nullptr;
 };
 
 }  // namespace platform

@@ -23,15 +23,18 @@
 #include "core/utf8_path.h"
 #include "inventory/cpu.h"
 #include "inventory/machine.h"
+#include "inventory/memory.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
 #include "platform/capture/captured_machine.h"
 #include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
+#include "platform/capture/memory_capture.h"
 #include "platform/capture/processor_capture.h"
 #include "qinfo/cpu_json.h"
 #include "qinfo/machine_json.h"
+#include "qinfo/memory_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
 #ifdef _WIN32
@@ -59,6 +62,7 @@ constexpr const char* kUsage =
     "  machine        machine collector with BIOS, SMBIOS and TPM\n"
     "  smbios         SMBIOS tables\n"
     "  cpu            processor collector\n"
+    "  memory         memory collector: physical memory, commit, address space, kernel pools\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -69,7 +73,7 @@ constexpr const char* kUsage =
     "                 (Windows)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu"};
+constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "memory"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -210,6 +214,15 @@ int Run(const Options& options) {
         qinfo::WriteCpu(json, cpu);
         json.EndObject();
     }
+    if (Wants(options, "memory")) {
+        inventory::TOrdex_Memory memory(nullptr, p);
+        memory.SetName("Memory");
+        memory.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Memory");
+        qinfo::WriteIdentity(json, memory);
+        qinfo::WriteMemory(json, memory);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -224,6 +237,9 @@ int Run(const Options& options) {
              platform::capture::CaptureProcessor(*p.processor, std::min(count, kPinnable))) {
             recorder->AddFile(name, std::move(bytes));
         }
+    }
+    if (Wants(options, "memory") && p.memory) {
+        recorder->AddFile(platform::capture::kMemoryFile, platform::capture::CaptureMemoryText(*p.memory));
     }
     const std::filesystem::path dir = core::PathFromUtf8(*options.capture);
     bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());

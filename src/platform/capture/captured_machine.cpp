@@ -15,6 +15,7 @@
 #include "platform/capture/captured_firmware.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
+#include "platform/capture/memory_capture.h"
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
 #include "platform/capture/reg_file_loader.h"
@@ -150,6 +151,13 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
         DeriveOsAnswersFromRegistry(m);
     }
     LoadCapturedFirmware(m.firmware, root);
+    if (const fs::path memoryText = root / kMemoryFile; fs::is_regular_file(memoryText, ec)) {
+        if (const auto text = ReadWhole(memoryText)) {
+            ApplyMemoryText(m.memory, *text);
+        } else {
+            Skipped(memoryText, "cannot be read");
+        }
+    }
     return true;
 }
 

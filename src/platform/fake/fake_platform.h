@@ -18,6 +18,8 @@
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
 #include "platform/fake/fake_wmi.h"
+#include "platform/fake/fake_locale_format.h"
+#include "platform/fake/fake_memory_status.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -49,6 +51,8 @@ class FakePlatform {
     FakeProcessor processor;
     FakeFirmware firmware;
     FakeMachineInfo machine;
+    FakeMemoryStatus memory;
+    FakeLocaleFormat locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -70,6 +74,8 @@ class FakePlatform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.memory = &memory;
+        p.locale = &locale;
         return p;
     }
 };

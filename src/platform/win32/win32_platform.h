@@ -21,6 +21,8 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
 #include "platform/win32/win32_wmi.h"
+#include "platform/win32/win32_locale_format.h"
+#include "platform/win32/win32_memory_status.h"
 
 namespace platform::win32 {
 
@@ -45,6 +47,8 @@ class Win32Platform {
     Win32Processor processor;
     Win32Firmware firmware;
     Win32MachineInfo machine;
+    Win32MemoryStatus memory;
+    Win32LocaleFormat locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -67,6 +71,8 @@ class Win32Platform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.memory = &memory;
+        p.locale = &locale;
         return p;
     }
 };
