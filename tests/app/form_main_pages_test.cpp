@@ -20,11 +20,13 @@ constexpr std::string_view kMemoryKey =
 struct PagesTest {
     platform::fake::FakePlatform machine;
     ui::RecordingFormHost host;
+    platform::Platform bundle;  // the window keeps a reference to it
     std::unique_ptr<app::TFormMain> form;
 
     void Create() {
-        inventory::InitOSSnapshot(machine.Get());
-        form = std::make_unique<app::TFormMain>(machine.Get(), std::vector<std::string>{});
+        bundle = machine.Get();
+        inventory::InitOSSnapshot(bundle);
+        form = std::make_unique<app::TFormMain>(bundle, std::vector<std::string>{});
         form->SetHost(&host);
     }
 };
@@ -85,12 +87,13 @@ TEST(SystemPage, SmbiosVersionWithItsRevisionFromTheFirmwareTable) {
     EXPECT_EQ(t.form->LabelSystemMainboardSMBIOS->Caption(), "3.4 Rev. 2");
 }
 
-TEST(CpuPage, NoProcessorGivesZeroFiguresAndNoVendor) {
+TEST(CpuPage, ProcessorWithoutIdentificationShowsItsMeasuredClock) {
     PagesTest t;
     t.Create();
     t.form->FillCPUPage();
-    EXPECT_EQ(t.form->LabelCPUInfoVendor->Caption(), "");
-    EXPECT_EQ(t.form->LabelCPUInfoFrequency->Caption(), "0 MHz");
+    EXPECT_EQ(t.form->LabelCPUInfoVendor->Caption(), "Unknown");
+    EXPECT_EQ(t.form->LabelCPUInfoFrequency->Caption(), "3600 MHz");
+    EXPECT_EQ(t.form->LabelCPUInfoFeatures->Caption().substr(0, 15), "FPU, VME, DE, P");
     EXPECT_EQ(t.form->LabelCPUInfoCache->Caption(), "0 x 0 KB L1 + 0 x 0 KB L2 + 0 x 0 KB L3");
 }
 

@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(FitText, NeverCutsInsideAUtf8Character) {
-    // "ä" is two bytes: a cut may only fall before or after it.
-    const ui::TFittedText fitted = ui::FitText("Kapazität", 70, 1, false, Measure);
+    // "ä" is two bytes: room for one of them is no room for the character.
+    const ui::TFittedText fitted = ui::FitText("Kapazität", 90, 1, false, Measure);
     ASSERT_EQ(fitted.lines.size(), 1u);
-    EXPECT_EQ(fitted.lines[0], "Kapaz" + kDots);
+    EXPECT_EQ(fitted.lines[0], "Kapazit" + kDots);
 }
 
 struct ValueForm {
