@@ -1,8 +1,12 @@
 // The memory collector over the seam, the RAM page's memory figures and the captured form memory.txt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "inventory/memory.h"
 #include "inventory/memory_figures.h"
+#include "platform/capture/captured_machine.h"
 #include "platform/capture/memory_capture.h"
 #include "platform/fake/fake_platform.h"
 
@@ -136,14 +140,31 @@ TEST(MemoryCapture, WrittenAnswersReadBackTheSame) {
 
 TEST(MemoryCapture, ForgivesLinesItCannotRead) {
     platform::fake::FakeMemoryStatus loaded;
-    platform::capture::ApplyMemoryText(loaded,
-                                       "statusEx.totalPhys=123\r\nstatusEx.availPhys=x\nnonsense\n"
-                                       "unknown.key=5\nstatus.memoryLoad=-1\n");
+    platform::capture::ApplyMemoryText(
+        loaded,
+        "statusEx.totalPhys=123\r\nstatusEx.availPhys=x\nnonsense\n"
+        "unknown.key=5\nstatus.memoryLoad=-1\nstatusEx.memoryLoad=4294967296\n");
     ASSERT_TRUE(loaded.statusEx);
     EXPECT_EQ(loaded.statusEx->totalPhys, 123u);
     EXPECT_EQ(loaded.statusEx->availPhys, 0u);
+    EXPECT_EQ(loaded.statusEx->memoryLoad, 0u);  // does not fit 32 bits
     EXPECT_FALSE(loaded.statusLegacy);
     EXPECT_FALSE(loaded.performance);
+}
+
+TEST(MemoryCapture, ACapturedMachineFolderAnswersFromItsMemoryText) {
+    const auto folder = std::filesystem::temp_directory_path() / "quillon-memory-capture-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "memory.txt")
+        << "statusEx.totalPhys=17041981440\nstatusEx.totalPageFile=19000000000\n";
+    platform::fake::FakePlatform machine;
+    ASSERT_TRUE(platform::capture::LoadCapturedMachine(machine, folder.string()));
+    std::filesystem::remove_all(folder);
+    TOrdex_Memory memory(nullptr, machine.Get());
+    memory.RefreshData(kAllScanObjects);
+    EXPECT_EQ(memory.PhysicalTotal(), 17041981440ull);
+    EXPECT_EQ(memory.PageFileTotal(), 19000000000ull);
+    EXPECT_EQ(memory.LimitCommitCharge(), 0u);
 }
 
 }  // namespace

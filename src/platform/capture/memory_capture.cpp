@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -21,7 +22,13 @@ struct Field {
 
 template <typename Record, typename Member>
 Field<Record> MakeField(std::string_view key, Member Record::*member) {
-    return {key, [member](Record& r, std::uint64_t v) { r.*member = static_cast<Member>(v); },
+    // A number too large for its field is not taken (the record keeps 0 there).
+    return {key,
+            [member](Record& r, std::uint64_t v) {
+                if (v <= std::numeric_limits<Member>::max()) {
+                    r.*member = static_cast<Member>(v);
+                }
+            },
             [member](const Record& r) { return static_cast<std::uint64_t>(r.*member); }};
 }
 
