@@ -26,7 +26,8 @@ std::string DateTimeText(const platform::ILocaleFormat* locale, core::DateTime v
     std::string text = locale->ShortDate(parts);
     const bool midnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0 && parts.millisecond == 0;
     if (!midnight) {
-        text += " " + locale->LongTime(parts);
+        text.push_back(' ');
+        text.append(locale->LongTime(parts));
     }
     return text;
 }
@@ -69,7 +70,10 @@ std::string FeatureNamesText(const inventory::cpu::TCPUFeatureSet& features) {
     const std::size_t count = features.Count() < 256 ? features.Count() : 256;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name(features.GetFeature(static_cast<std::uint8_t>(i)).Definition.Name);
-        text += i == 0 ? name : ", " + name;
+        if (i != 0) {
+            text.append(", ");
+        }
+        text.append(name);
     }
     return text;
 }
