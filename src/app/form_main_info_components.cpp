@@ -32,7 +32,11 @@ ui::TLabel* TFormMain::CreateInfoHeading(ui::TPanel* page, const char* name, con
 
 ui::TValueLabel* TFormMain::CreateInfoRow(ui::TPanel* page, const char* name, const char* title, int titleX,
                                           int valueX, int valueWidth, int top, int lines) {
-    auto* titleLabel = Create<ui::TLabel>();
+    // A title that does not fit (a wide replacement font, a long translation) ends in "…" and shows
+    // its whole text as hint, like a value; it copies nothing and takes no focus.
+    auto* titleLabel = Create<ui::TValueLabel>();
+    titleLabel->SetTabStop(false);
+    titleLabel->SetCursor(ui::TCursor::Arrow);
     titleLabel->SetName(std::string(name) + "Title");
     titleLabel->SetParent(page);
     titleLabel->SetBounds(titleX, top, valueX - titleX - 6, kRowHeight);
@@ -93,7 +97,8 @@ void TFormMain::CreateInfoPageComponents() {
 
     // CPU page: below the load chart, left of the per-processor bars.
     auto cpuRow = [this](const char* name, const char* title, int row, int lines = 1) {
-        return CreateInfoRow(RzPanelCPU, name, title, kLeftTitleX, kLeftValueX, 400, 290 + 22 * row, lines);
+        // Wider title column than the System page's: the instruction-set title is long.
+        return CreateInfoRow(RzPanelCPU, name, title, kLeftTitleX, 236, 400, 290 + 22 * row, lines);
     };
     LabelCPUInfoName = cpuRow("LabelCPUInfoName", "Bezeichnung", 0);
     LabelCPUInfoVendor = cpuRow("LabelCPUInfoVendor", "Hersteller", 1);

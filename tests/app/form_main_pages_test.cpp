@@ -170,8 +170,8 @@ TEST(ValueLabels, EveryOneCopiesItsTextExactlyAndIsNamedByItsTitle) {
     int count = 0;
     for (core::TComponent* component : t.form->Components()) {
         auto* label = dynamic_cast<ui::TValueLabel*>(component);
-        if (label == nullptr) {
-            continue;
+        if (label == nullptr || !label->TabStop()) {
+            continue;  // titles
         }
         ++count;
         label->SetCaption("line 1\r\nline 2 of " + label->Name());
