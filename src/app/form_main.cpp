@@ -15,6 +15,7 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
     PerfMonFactory = CreatePerfMonThread;
     CreateComponents();
     CreateInventoryComponents();
+    CreateInfoPageComponents();
     CreateUpdateComponents();
     CreateLanguageComponents();
 }

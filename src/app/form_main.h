@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/page_texts.h"
 #include "app/sampler.h"
 #include "crash/crash_reporter.h"
 #include "i18n/lang_res.h"
@@ -31,6 +32,7 @@
 #include "ui/panel.h"
 #include "ui/smooth_popup.h"
 #include "ui/task_dialog.h"
+#include "ui/value_label.h"
 #include "update/update_info.h"
 
 namespace app {
@@ -216,6 +218,31 @@ class TFormMain : public ui::TForm {
     ui::TBmpButton* RzBmpButtonUpdateCancel = nullptr;
     ui::TBmpButton* RzBmpButtonUpdateDownload = nullptr;
     ui::TMarquee* AdvSmoothWin8MarqueeUpdate = nullptr;
+    // Value labels of the information pages (form_main_info_components.cpp); each has a bold title
+    // label named after it with "Title" appended.
+    ui::TValueLabel *LabelSystemOSName = nullptr, *LabelSystemOSVersion = nullptr,
+                    *LabelSystemOSUpdates = nullptr, *LabelSystemOSReleaseID = nullptr,
+                    *LabelSystemOSInstalled = nullptr, *LabelSystemOSInstallType = nullptr,
+                    *LabelSystemOSID = nullptr, *LabelSystemOSKey = nullptr, *LabelSystemOSUser = nullptr,
+                    *LabelSystemOSOrganization = nullptr, *LabelSystemOSLastUpdateInstall = nullptr,
+                    *LabelSystemOSLastUpdateCheck = nullptr, *LabelSystemOSBooted = nullptr;
+    ui::TValueLabel *LabelSystemMachineName = nullptr, *LabelSystemMachineType = nullptr,
+                    *LabelSystemMachineModell = nullptr;
+    ui::TValueLabel *LabelSystemMainboardName = nullptr, *LabelSystemMainboardBIOS = nullptr,
+                    *LabelSystemMainboardSecureBoot = nullptr, *LabelSystemMainboardSMBIOS = nullptr;
+    ui::TValueLabel* LabelSystemGraphicsModell = nullptr;
+    ui::TValueLabel *LabelCPUInfoName = nullptr, *LabelCPUInfoVendor = nullptr,
+                    *LabelCPUInfoFrequency = nullptr, *LabelCPUInfoCores = nullptr,
+                    *LabelCPUInfoThreads = nullptr, *LabelCPUInfoCache = nullptr,
+                    *LabelCPUInfoFeatures = nullptr;
+    ui::TValueLabel *LabelRAMPhysicalCapacity = nullptr, *LabelRAMPhysicalType = nullptr,
+                    *LabelRAMPhysicalModules = nullptr, *LabelRAMVirtualCapacity = nullptr,
+                    *LabelRAMVirtualPagefiles = nullptr;
+    // Working list of the page files while the RAM page is filled.
+    std::vector<std::string> PageFiles;
+    // The registry type of a value (1 string, 7 multi-string, ...); 0 when the key or value cannot be read.
+    int GetRegistryValueType(platform::RegRoot root, std::string_view keyPath,
+                             std::string_view valueName) const;
     // The two transfers of the update check: update information, installer (absent when idle).
     std::unique_ptr<platform::IHttpTransfer> HTTPGet;
     std::unique_ptr<platform::IHttpTransfer> HTTPGetUpdate;
@@ -234,6 +261,12 @@ class TFormMain : public ui::TForm {
     void CreateInventoryComponents();  // form_main_inventory.cpp
     void CreateLanguageComponents();   // form_main_language.cpp
     void CreateUpdateComponents();     // form_main_update_popup.cpp
+    void CreateInfoPageComponents();   // form_main_info_components.cpp
+    ui::TLabel* CreateInfoHeading(ui::TPanel* page, const char* name, const char* caption, int left, int top);
+    ui::TValueLabel* CreateInfoRow(ui::TPanel* page, const char* name, const char* title, int titleX,
+                                   int valueX, int valueWidth, int top, int lines);
+    // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
+    std::vector<TAdapterLine> SystemPageAdapters() const;
     // Verifies the downloaded installer and starts it or reports why not (form_main_update.cpp).
     void FinishInstallerDownload(bool transferFailed);
     void ShowUpdateDialog(ui::TTaskDialog* dialog, TMessage instruction, const std::string& content,

@@ -24,6 +24,8 @@
 #include "platform/device_setup.h"
 #include "platform/kernel_graphics.h"
 #include "platform/device_io.h"
+#include "platform/locale_format.h"
+#include "platform/memory_status.h"
 
 namespace platform {
 
@@ -60,6 +62,10 @@ struct Platform {
     IKernelGraphics* kernelGraphics = nullptr;
     // Devices and their control requests; used by the storage inventory, optional for everything else.
     IDeviceIo* devices = nullptr;
+    // Used by the memory inventory; optional (missing reads as no figures).
+    IMemoryStatus* memory = nullptr;
+    // Date and time texts of the information pages; without it dates show empty.
+    ILocaleFormat* locale = nullptr;
 };
 
 }  // namespace platform

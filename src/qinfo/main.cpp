@@ -24,6 +24,7 @@
 #include "inventory/cpu.h"
 #include "inventory/display.h"
 #include "inventory/machine.h"
+#include "inventory/memory.h"
 #include "inventory/operating_system.h"
 #include "inventory/os/os_folders.h"
 #include "inventory/os/os_snapshot.h"
@@ -31,11 +32,13 @@
 #include "platform/capture/display_capture.h"
 #include "platform/capture/firmware_capture.h"
 #include "platform/capture/machine_writer.h"
+#include "platform/capture/memory_capture.h"
 #include "platform/capture/processor_capture.h"
 #include "platform/linux/linux_processor.h"
 #include "qinfo/cpu_json.h"
 #include "qinfo/display_json.h"
 #include "qinfo/machine_json.h"
+#include "qinfo/memory_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
 #include "qinfo/volumes_json.h"
@@ -72,6 +75,7 @@ constexpr const char* kUsage =
     "  volumes        logical drives: kind, file system, label, serial, capacity, free space\n"
     "  display        display adapters and GPU engines\n"
     "  storage        physical drives: identity, details, SMART or NVMe health, verdict\n"
+    "  memory         memory collector: physical memory, commit, address space, kernel pools\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -83,7 +87,8 @@ constexpr const char* kUsage =
     "                 (with display: also the device-setup and kernel graphics answers)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os", "machine", "smbios", "cpu", "volumes", "display", "storage"};
+constexpr std::string_view kAreas[] = {"os",      "machine", "smbios",  "cpu",
+                                       "volumes", "display", "storage", "memory"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -285,6 +290,15 @@ int Run(const Options& options) {
         qinfo::WriteStorage(json, storage);
         json.EndObject();
     }
+    if (Wants(options, "memory")) {
+        inventory::TOrdex_Memory memory(nullptr, p);
+        memory.SetName("Memory");
+        memory.RefreshData(inventory::kAllScanObjects);
+        json.BeginObject("Memory");
+        qinfo::WriteIdentity(json, memory);
+        qinfo::WriteMemory(json, memory);
+        json.EndObject();
+    }
     json.EndObject();
     std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
 
@@ -299,6 +313,9 @@ int Run(const Options& options) {
              platform::capture::CaptureProcessor(*p.processor, std::min(count, kPinnable))) {
             recorder->AddFile(name, std::move(bytes));
         }
+    }
+    if (Wants(options, "memory") && p.memory) {
+        recorder->AddFile(platform::capture::kMemoryFile, platform::capture::CaptureMemoryText(*p.memory));
     }
     const std::filesystem::path dir = core::PathFromUtf8(*options.capture);
     bool ok = recorder->WriteFolder(dir, inventory::FolderCsidls());

@@ -44,6 +44,11 @@ void PaintSubtree(TControl& control, ICanvas& canvas, int dpi, const TRect& pare
 
 TControl::TControl(core::TComponent* owner) : TComponent(owner) {}
 
+bool TControl::Focused() const {
+    const TForm* form = Form();
+    return form != nullptr && form->FocusedControl() == this;
+}
+
 TControl::~TControl() {
     SetParent(nullptr);
     for (TControl* child : children_) {

@@ -88,6 +88,11 @@ class TControl : public core::TComponent {
     void SetHint(std::string_view hint) { hint_ = std::string(hint); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool value) { showHint_ = value; }
+    // The hint the host shows: Hint() unless a control has more to say (a label whose text is cut).
+    virtual std::string HintText() const { return hint_; }
+    // Name that assistive technology reads for the control (a value's title).
+    virtual std::string AccessibleName() const { return accessibleName_; }
+    void SetAccessibleName(std::string_view name) { accessibleName_ = std::string(name); }
     std::intptr_t Tag() const { return tag_; }
     void SetTag(std::intptr_t tag) { tag_ = tag; }
 
@@ -101,6 +106,13 @@ class TControl : public core::TComponent {
     TMouseEvent OnMouseUp;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+
+    // --- keyboard: controls with TabStop take the focus with Tab / Shift+Tab
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool value) { tabStop_ = value; }
+    bool Focused() const;
+    // A key pressed while the control has the focus (virtual-key code); true when handled.
+    virtual bool KeyDown(int /*key*/, bool /*ctrl*/) { return false; }
 
     // Input entry points (called by TForm's routing; x, y in design pixels relative to the control).
     virtual void MouseDown(TMouseButton button, int x, int y);
@@ -147,6 +159,8 @@ class TControl : public core::TComponent {
     std::string hint_;
     bool showHint_ = false;
     std::intptr_t tag_ = 0;
+    std::string accessibleName_;
+    bool tabStop_ = false;
 };
 
 // Walks a tree and paints every showing control, parents before children, each clipped to its own

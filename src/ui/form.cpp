@@ -1,5 +1,8 @@
 #include "ui/form.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ui {
 
 TForm::TForm(core::TComponent* owner) : TControl(owner) {
@@ -137,6 +140,9 @@ void TForm::HandleMouseDown(TMouseButton button, int x, int y) {
     if (target == nullptr) {
         return;
     }
+    if (button == TMouseButton::Left && target->TabStop()) {
+        SetFocusedControl(target);
+    }
     if (button == TMouseButton::Left) {
         pressed_ = target;
         target->SetPressed(true);
@@ -179,6 +185,61 @@ void TForm::HandleMouseLeave() {
     }
 }
 
+void TForm::SetFocusedControl(TControl* control) {
+    if (control == focused_) {
+        return;
+    }
+    TControl* old = focused_;
+    focused_ = control;
+    if (old != nullptr) {
+        old->Invalidate();
+    }
+    if (control != nullptr) {
+        control->Invalidate();
+    }
+}
+
+namespace {
+
+void CollectTabStops(TControl& control, std::vector<TControl*>& out) {
+    if (!control.Visible() || !control.Enabled()) {
+        return;
+    }
+    if (control.TabStop()) {
+        out.push_back(&control);
+    }
+    for (TControl* child : control.Controls()) {
+        CollectTabStops(*child, out);
+    }
+}
+
+}  // namespace
+
+bool TForm::HandleKeyDown(int key, bool ctrl, bool shift) {
+    if (key == kKeyTab && !ctrl) {
+        std::vector<TControl*> stops;
+        CollectTabStops(*this, stops);
+        if (stops.empty()) {
+            return false;
+        }
+        const auto it = std::find(stops.begin(), stops.end(), focused_);
+        std::size_t next = 0;
+        if (it == stops.end()) {
+            next = shift ? stops.size() - 1 : 0;
+        } else {
+            const std::size_t at = static_cast<std::size_t>(it - stops.begin());
+            next = shift ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
+        }
+        focusCues_ = true;
+        SetFocusedControl(stops[next]);
+        return true;
+    }
+    if (focused_ != nullptr && focused_->Showing() && focused_->Enabled()) {
+        return focused_->KeyDown(key, ctrl);
+    }
+    return false;
+}
+
 void TForm::VisibleChanged() {
     if (host_ != nullptr) {
         host_->SetWindowVisible(Visible());
@@ -197,6 +258,9 @@ void TForm::ForgetControl(TControl* control) {
     if (inside(hover_)) {
         hover_->SetHovered(false);
         hover_ = nullptr;
+    }
+    if (inside(focused_)) {
+        focused_ = nullptr;
     }
     if (inside(pressed_)) {
         pressed_->SetPressed(false);

@@ -71,6 +71,18 @@ class TForm : public TControl {
     // Control under a client point in device pixels; nullptr outside the form.
     TControl* ControlAtDevice(int x, int y);
     TControl* HoverControl() const { return hover_; }
+    // --- keyboard
+    // Virtual-key codes the form handles itself.
+    static constexpr int kKeyTab = 0x09;
+    static constexpr int kKeyReturn = 0x0D;
+    static constexpr int kKeyC = 0x43;
+    TControl* FocusedControl() const { return focused_; }
+    void SetFocusedControl(TControl* control);
+    // Focus frames are drawn once the keyboard has been used to move the focus.
+    bool ShowFocusCues() const { return focusCues_; }
+    // Tab / Shift+Tab move the focus through the showing, enabled TabStop controls in tree order;
+    // other keys go to the focused control. True when the key was used.
+    bool HandleKeyDown(int key, bool ctrl, bool shift);
     // Cursor shape for a client point (the hovered control's).
     TCursor CursorAtDevice(int x, int y);
 
@@ -89,6 +101,8 @@ class TForm : public TControl {
     TControl* pressed_ = nullptr;
     std::map<int, std::function<void()>> timers_;
     int lastTimer_ = 0;
+    TControl* focused_ = nullptr;
+    bool focusCues_ = false;
 };
 
 }  // namespace ui

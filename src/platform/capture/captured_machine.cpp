@@ -18,6 +18,7 @@
 #include "platform/capture/processor_capture.h"
 #include "platform/capture/machine_capture.h"
 #include "platform/capture/machine_info_text.h"
+#include "platform/capture/memory_capture.h"
 #include "platform/capture/os_from_registry.h"
 #include "platform/capture/os_info_text.h"
 #include "platform/capture/reg_file_loader.h"
@@ -168,6 +169,13 @@ bool LoadCapturedMachine(fake::FakePlatform& m, const std::string& folder) {
     LoadCapturedVolumes(m.volumes, root);
     LoadCapturedDisplay(m.deviceSetup, m.kernelGraphics, root);
     LoadCapturedDevices(m.devices, root);
+    if (const fs::path memoryText = root / kMemoryFile; fs::is_regular_file(memoryText, ec)) {
+        if (const auto text = ReadWhole(memoryText)) {
+            ApplyMemoryText(m.memory, *text);
+        } else {
+            Skipped(memoryText, "cannot be read");
+        }
+    }
     return true;
 }
 

@@ -22,6 +22,8 @@
 #include "platform/fake/fake_device_setup.h"
 #include "platform/fake/fake_kernel_graphics.h"
 #include "platform/fake/fake_device_io.h"
+#include "platform/fake/fake_locale_format.h"
+#include "platform/fake/fake_memory_status.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -57,6 +59,8 @@ class FakePlatform {
     FakeDeviceSetup deviceSetup;
     FakeKernelGraphics kernelGraphics;
     FakeDeviceIo devices;
+    FakeMemoryStatus memory;
+    FakeLocaleFormat locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -82,6 +86,8 @@ class FakePlatform {
         p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
         p.devices = &devices;
+        p.memory = &memory;
+        p.locale = &locale;
         return p;
     }
 };

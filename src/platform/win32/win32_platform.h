@@ -25,6 +25,8 @@
 #include "platform/win32/win32_device_setup.h"
 #include "platform/win32/win32_kernel_graphics.h"
 #include "platform/win32/win32_device_io.h"
+#include "platform/win32/win32_locale_format.h"
+#include "platform/win32/win32_memory_status.h"
 
 namespace platform::win32 {
 
@@ -53,6 +55,8 @@ class Win32Platform {
     Win32DeviceSetup deviceSetup;
     Win32KernelGraphics kernelGraphics;
     Win32DeviceIo devices;
+    Win32MemoryStatus memory;
+    Win32LocaleFormat locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -79,6 +83,8 @@ class Win32Platform {
         p.deviceSetup = &deviceSetup;
         p.kernelGraphics = &kernelGraphics;
         p.devices = &devices;
+        p.memory = &memory;
+        p.locale = &locale;
         return p;
     }
 };

@@ -143,6 +143,10 @@ void TFormWindow::MouseUp(int x, int y) {
     form_.HandleMouseUp(TMouseButton::Left, x, y);
 }
 
+bool TFormWindow::KeyDown(int key, bool ctrl, bool shift) {
+    return form_.HandleKeyDown(key, ctrl, shift);
+}
+
 bool TFormWindow::HandCursorAt(int x, int y) {
     return form_.CursorAtDevice(x, y) == TCursor::HandPoint;
 }
@@ -159,11 +163,11 @@ THintRequest TFormWindow::HintStyle() const {
 
 std::optional<THintRequest> TFormWindow::HintAt(int x, int y) {
     TControl* control = form_.ControlAtDevice(x, y);
-    if (!control || !control->ShowHint() || control->Hint().empty()) {
+    if (!control || !control->ShowHint() || control->HintText().empty()) {
         return std::nullopt;
     }
     THintRequest hint = HintStyle();
-    hint.text = control->Hint();
+    hint.text = control->HintText();
     hint.anchor = control->DeviceRect(form_.Dpi());
     return hint;
 }

@@ -59,6 +59,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     void MouseDown(int x, int y) override;
     void MouseUp(int x, int y) override;
     bool HandCursorAt(int x, int y) override;
+    bool KeyDown(int key, bool ctrl, bool shift) override;
     std::optional<THintRequest> HintAt(int x, int y) override;
     void DpiChanged(int dpi) override;
     void CloseRequested() override;

@@ -306,6 +306,13 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 client_.MouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
             }
             return 0;
+        case WM_KEYDOWN:
+            HideHint();
+            if (client_.KeyDown(static_cast<int>(wParam), (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                                (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+                return 0;
+            }
+            break;
         case WM_CAPTURECHANGED:
             // Lost the mouse while a button was down (window drag, another window): no click.
             if (buttonDown_ && reinterpret_cast<HWND>(lParam) != window_) {

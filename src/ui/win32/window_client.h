@@ -30,6 +30,8 @@ class IWindowClient {
     virtual void MouseLeave() = 0;
     virtual void MouseDown(int x, int y) = 0;
     virtual void MouseUp(int x, int y) = 0;
+    // A key went down (virtual-key code); true when the content used it.
+    virtual bool KeyDown(int key, bool ctrl, bool shift) = 0;
     // true where the pointer should be a hand (clickable controls).
     virtual bool HandCursorAt(int x, int y) = 0;
     // Hint of whatever is under the point; nullopt when it shows none.
