@@ -1,6 +1,7 @@
 // Filling the System, CPU and RAM pages from the inventory. Each fill refreshes the collectors its
 // page shows, then writes every value label.
 #include "app/form_main.h"
+#include "inventory/display_lines.h"
 #include "core/numbers.h"
 #include "inventory/memory_figures.h"
 
@@ -22,9 +23,13 @@ int TFormMain::GetRegistryValueType(platform::RegRoot root, std::string_view key
 }
 
 std::vector<TAdapterLine> TFormMain::SystemPageAdapters() const {
-    // The graphics adapters of the display collector (name, memory in bytes) go here once the display
-    // collector lists them; until then the System page shows no adapter line.
-    return {};
+    std::vector<TAdapterLine> lines;
+    if (const inventory::TOrdex_Display* display = Ordex_SystemInfo->Display()) {
+        for (const inventory::TGraphicsAdapterLine& adapter : inventory::GraphicsAdapterLines(*display)) {
+            lines.push_back({adapter.Name, adapter.MemoryBytes});
+        }
+    }
+    return lines;
 }
 
 void TFormMain::FillSystemPage() {
