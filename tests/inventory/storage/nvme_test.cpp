@@ -1,7 +1,7 @@
 // The NVMe decoders against the one real drive of tests/fixtures/nvme. smartctl reads NVMe data only
 // from a device, never from a file, so the expected values are the drive's published identity and
-// figures, and the counters are read again here straight from the offsets of the NVMe base
-// specification's Identify Controller and SMART / Health log layouts.
+// figures, and the counters are read again here straight from the offsets that the NVMe base
+// standard gives for the Identify Controller data and the SMART / Health log.
 #include <gtest/gtest.h>
 
 #include "inventory/storage/ata_blobs.h"
