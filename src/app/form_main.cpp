@@ -16,6 +16,7 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
     CreateComponents();
     CreateInventoryComponents();
     CreateUpdateComponents();
+    CreateChartComponents();
     CreateLanguageComponents();
 }
 

@@ -11,6 +11,4 @@ void TFormMain::FillRAMPage() {}
 
 void TFormMain::FillDrivesList() {}
 
-void TFormMain::FillGPUList() {}
-
 }  // namespace app

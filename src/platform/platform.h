@@ -20,6 +20,9 @@
 #include "platform/system_control.h"
 #include "platform/wmi.h"
 #include "platform/automation.h"
+#include "platform/pdh.h"
+#include "platform/locale.h"
+#include "platform/system_performance.h"
 
 namespace platform {
 
@@ -49,6 +52,12 @@ struct Platform {
     IFirmware* firmware = nullptr;
     // Used by the machine inventory; optional for everything else.
     IMachineInfo* machine = nullptr;
+    // Processor-load sampler readings; without it the load sampler is not made.
+    ISystemPerformance* performance = nullptr;
+    // Performance counters of the GPU sampler; without it the GPU sampler is not made.
+    IPdh* pdh = nullptr;
+    // Number separators of the user; without it the C locale's.
+    ILocale* locale = nullptr;
 };
 
 }  // namespace platform

@@ -69,6 +69,7 @@ class ISystemPerformance {
 
     // Logical processors of every processor group.
     virtual std::uint32_t LogicalProcessorCount() = 0;
+    virtual std::uint32_t CurrentProcessId() = 0;
     // Id of the calling thread, as the system's thread lists name it.
     virtual std::uint32_t CurrentThreadId() = 0;
     // Milliseconds since boot.

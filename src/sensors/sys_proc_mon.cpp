@@ -91,6 +91,7 @@ void TSysProcMonThread::Execute(const std::shared_ptr<Shared>& shared, TWorkerCo
         std::lock_guard guard(s.lock);
         s.workerThreadId = s.system.CurrentThreadId();
     }
+    SetThreadTextIn(s, s.workerThreadId, "TSysProcMonThread");
     while (control.Checkpoint()) {
         std::uint64_t t0 = 0;
         bool first = false;
@@ -294,14 +295,18 @@ bool TSysProcMonThread::IsWatchedProcess(std::uint32_t pid) const {
     return shared_->watched.count(pid) != 0;
 }
 
-void TSysProcMonThread::SetThreadText(std::uint32_t threadId, const std::string& text) {
-    std::lock_guard guard(shared_->lock);
+void TSysProcMonThread::SetThreadTextIn(Shared& s, std::uint32_t threadId, const std::string& text) {
+    std::lock_guard guard(s.lock);
     const std::string prefix = std::to_string(threadId) + "=";
-    auto& entries = shared_->threadTexts;
+    auto& entries = s.threadTexts;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }),
                   entries.end());
     entries.push_back(prefix + text);
+}
+
+void TSysProcMonThread::SetThreadText(std::uint32_t threadId, const std::string& text) {
+    SetThreadTextIn(*shared_, threadId, text);
 }
 
 std::string TSysProcMonThread::GetThreadText(std::uint32_t threadId) const {

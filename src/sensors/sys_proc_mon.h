@@ -81,6 +81,7 @@ class TSysProcMonThread {
     struct Shared;
     static void Execute(const std::shared_ptr<Shared>& shared, TWorkerControl& control);
     static void ReadProcessorTimes(Shared& s);
+    static void SetThreadTextIn(Shared& s, std::uint32_t threadId, const std::string& text);
 
     std::shared_ptr<Shared> shared_;
     const std::uint32_t cpuCount_;

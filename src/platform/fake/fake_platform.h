@@ -13,10 +13,13 @@
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
+#include "platform/fake/fake_pdh.h"
+#include "platform/fake/fake_locale.h"
 #include "platform/fake/fake_process_launcher.h"
 #include "platform/fake/fake_processor.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
+#include "platform/fake/fake_system_performance.h"
 #include "platform/fake/fake_wmi.h"
 #include "platform/platform.h"
 
@@ -49,6 +52,9 @@ class FakePlatform {
     FakeProcessor processor;
     FakeFirmware firmware;
     FakeMachineInfo machine;
+    FakeSystemPerformance performance;
+    FakePdh pdh;
+    FakeLocale locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -70,6 +76,9 @@ class FakePlatform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.performance = &performance;
+        p.pdh = &pdh;
+        p.locale = &locale;
         return p;
     }
 };

@@ -16,6 +16,7 @@ class FakeSystemPerformance : public ISystemPerformance {
         std::uint32_t cpuCount = 1;
         std::optional<std::uint64_t> tick;  // nullopt: real clock
         std::uint32_t threadId = 1;
+        std::uint32_t processId = 4242;
         std::optional<std::vector<ProcessorTimes>> processorTimes;
         std::optional<ProcessorTimes> systemTimes;
         std::optional<std::vector<std::uint64_t>> cycles, idleCycles;
@@ -43,6 +44,7 @@ class FakeSystemPerformance : public ISystemPerformance {
 
     std::uint32_t LogicalProcessorCount() override { return Get().cpuCount; }
     std::uint32_t CurrentThreadId() override { return Get().threadId; }
+    std::uint32_t CurrentProcessId() override { return Get().processId; }
     std::uint64_t TickCount() override {
         std::lock_guard guard(mutex_);
         if (state_.tick) {

@@ -16,10 +16,13 @@
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
+#include "platform/win32/win32_pdh.h"
+#include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_process_launcher.h"
 #include "platform/win32/win32_processor.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
+#include "platform/win32/win32_system_performance.h"
 #include "platform/win32/win32_wmi.h"
 
 namespace platform::win32 {
@@ -45,6 +48,9 @@ class Win32Platform {
     Win32Processor processor;
     Win32Firmware firmware;
     Win32MachineInfo machine;
+    Win32SystemPerformance performance;
+    Win32Pdh pdh;
+    Win32Locale locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -67,6 +73,9 @@ class Win32Platform {
         p.processor = &processor;
         p.firmware = &firmware;
         p.machine = &machine;
+        p.performance = &performance;
+        p.pdh = &pdh;
+        p.locale = &locale;
         return p;
     }
 };
