@@ -8,10 +8,18 @@ namespace core {
 
 namespace {
 
-// Digits of |value| rounded to `decimals`, halves to even as everywhere in the program.
-std::string Digits(double value, int decimals) {
+// Digits of |value| rounded to `decimals`, halves to even as everywhere in the program: the whole
+// part, and the fraction of exactly `decimals` digits.
+struct Digits {
+    std::string whole;
+    std::string fraction;
+};
+
+Digits Split(double value, int decimals) {
+    Digits out;
     if (!std::isfinite(value)) {
-        return "0";
+        out.whole.push_back('0');
+        return out;
     }
     decimals = std::clamp(decimals, 0, 9);
     const double scale = std::pow(10.0, decimals);
@@ -21,48 +29,50 @@ std::string Digits(double value, int decimals) {
     }
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.0f", scaled);
-    std::string digits = buffer;
-    if (decimals > 0) {
-        if (digits.size() <= static_cast<std::size_t>(decimals)) {
-            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-        }
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+    const std::string all = buffer;
+    const auto d = static_cast<std::size_t>(decimals);
+    if (all.size() > d) {
+        out.whole.append(all, 0, all.size() - d);
+        out.fraction.append(all, all.size() - d, d);
+    } else {
+        out.whole.push_back('0');
+        out.fraction.append(d - all.size(), '0');
+        out.fraction.append(all);
     }
-    return digits;
+    return out;
 }
 
-std::string Group(const std::string& digits, bool negative, const TNumberSeparators& s) {
-    const std::size_t point = std::min(digits.find('.'), digits.size());
-    std::string whole = digits.substr(0, point);
+std::string Group(const Digits& digits, bool negative, const TNumberSeparators& s) {
+    const bool zero = digits.whole.find_first_not_of('0') == std::string::npos &&
+                      digits.fraction.find_first_not_of('0') == std::string::npos;
     std::string out;
+    if (negative && !zero) {
+        out.push_back('-');
+    }
+    const std::string& whole = digits.whole;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0) {
-            out += s.thousands;
+            out.append(s.thousands);
         }
-        out += whole[i];
+        out.push_back(whole[i]);
     }
-    if (point < digits.size()) {
-        out += s.decimal + digits.substr(point + 1);
+    if (!digits.fraction.empty()) {
+        out.append(s.decimal);
+        out.append(digits.fraction);
     }
-    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-    return negative && !zero ? "-" + out : out;
+    return out;
 }
 
 }  // namespace
 
 std::string FormatFixed(double value, int decimals, const TNumberSeparators& separators) {
-    return Group(Digits(value, decimals), value < 0, separators);
+    return Group(Split(value, decimals), value < 0, separators);
 }
 
 std::string FormatUpTo(double value, int maxDecimals, const TNumberSeparators& separators) {
-    std::string digits = Digits(value, maxDecimals);
-    if (digits.find('.') != std::string::npos) {
-        while (digits.back() == '0') {
-            digits.pop_back();
-        }
-        if (digits.back() == '.') {
-            digits.pop_back();
-        }
+    Digits digits = Split(value, maxDecimals);
+    while (!digits.fraction.empty() && digits.fraction.back() == '0') {
+        digits.fraction.pop_back();
     }
     return Group(digits, value < 0, separators);
 }
