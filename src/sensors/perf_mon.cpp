@@ -269,6 +269,13 @@ void TPerfMonThread::Execute(const std::shared_ptr<Shared>& shared, TWorkerContr
             interval = s.interval;
             s.gpu.Available = false;
             // New processes and engines appear as new instances: wildcards are expanded anew.
+            // Instances that remain keep their last reading, so a read between passes does not
+            // see the zero of a freshly added counter.
+            std::unordered_map<std::string, double> last;
+            last.reserve(s.list.size());
+            for (const TPerformanceCounter& c : s.list) {
+                last.emplace(core::LowerCase(c.Path), c.Value);
+            }
             const std::vector<TCounterDef> defs = s.defs;
             for (const TCounterDef& def : defs) {
                 if (Contains(def.Path, "GPU")) {
@@ -277,6 +284,11 @@ void TPerfMonThread::Execute(const std::shared_ptr<Shared>& shared, TWorkerContr
                 if (Contains(def.Path, "*")) {
                     s.RemoveCounter(def.Path, false);
                     s.AddCounter(def.Path, false, false);
+                }
+            }
+            for (TPerformanceCounter& c : s.list) {
+                if (auto it = last.find(core::LowerCase(c.Path)); it != last.end()) {
+                    c.Value = it->second;
                 }
             }
             s.query->Collect();
