@@ -1,10 +1,14 @@
-// Stand-in for the sensor library the program loads from its folder. It has the full export list
-// the program resolves, and answers "no reading" everywhere: NaN for processor temperatures, a
-// negative value for GPU temperatures, no cores. Reading real sensors is to come later; until
-// then the temperature views stay empty and nothing else changes.
+// Stand-in for the sensor library the program loads from its folder, with the full export list the
+// program resolves. It reads what Windows offers without a kernel driver: the GPU core temperature
+// from the kernel graphics adapter's performance data and the processor package temperature from
+// the thermal zones. Per-core and hotspot temperatures need a driver: no cores, a negative
+// hotspot. Without a reading: NaN for processor temperatures, a negative value for GPU ones.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "gpu_temperature.h"
+#include "thermal_zone.h"
 
 namespace {
 
@@ -19,13 +23,16 @@ constexpr float kUnknownGpuTemperature = -1.0f;
 extern "C" {
 
 std::int32_t InitMonitor(const wchar_t* /*dataFolder*/) noexcept {
+    bridge::OpenThermalZones();
     return 1;
 }
 
-void CloseMonitor() noexcept {}
+void CloseMonitor() noexcept {
+    bridge::CloseThermalZones();
+}
 
 float GetCpuPackageTemp() noexcept {
-    return kNoReading;
+    return bridge::HottestThermalZone();
 }
 
 std::int32_t GetCoreCount() noexcept {
@@ -50,8 +57,8 @@ float GetGpuHotspotTemp() noexcept {
     return kUnknownGpuTemperature;
 }
 
-float GetGpuCoreTempByName(const wchar_t* /*adapterName*/) noexcept {
-    return kUnknownGpuTemperature;
+float GetGpuCoreTempByName(const wchar_t* adapterName) noexcept {
+    return bridge::GpuCoreTemperatureByName(adapterName);
 }
 
 float GetGpuHotspotTempByName(const wchar_t* /*adapterName*/) noexcept {

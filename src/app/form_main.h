@@ -21,6 +21,9 @@
 #include "inventory/system_info.h"
 #include "platform/platform.h"
 #include "sensors/bridge_monitor.h"
+#include "sensors/gpu_instance_name.h"
+#include "ui/area_chart.h"
+#include "ui/bar_chart.h"
 #include "ui/bmp_button.h"
 #include "ui/combo_box.h"
 #include "ui/form.h"
@@ -53,6 +56,20 @@ class TFormMain;
 // Default sampler factories (form_main_samplers.cpp): nullptr until the samplers exist.
 std::unique_ptr<ISampler> CreateSysProcMonThread(TFormMain& form);
 std::unique_ptr<ISampler> CreatePerfMonThread(TFormMain& form);
+
+// What the GPU page shows of one graphics adapter (from the display collector).
+struct TGPUPageAdapter {
+    std::string Name;
+    std::string Manufacturer;
+    std::int64_t Memory = 0;
+    std::string Location;
+    std::string BIOS;
+    std::string DriverVersion;
+    std::string Service;
+    std::string WDDMVersion;
+    std::vector<std::string> Nodes;
+    sensors::TLUID LUID;
+};
 
 class TFormMain : public ui::TForm {
   public:
@@ -247,6 +264,48 @@ class TFormMain : public ui::TForm {
     std::unique_ptr<platform::IHttpTransfer> HTTPGet;
     std::unique_ptr<platform::IHttpTransfer> HTTPGetUpdate;
 
+    // ---- live charts and sensor readings (form_main_charts.cpp, form_main_chart_components.cpp,
+    // form_main_cpu_views.cpp, form_main_gpu.cpp)
+    // Each sets its current-value panel, appends Round(value * 1000) to its history (at most
+    // ChartPointCount entries) and rebuilds its area series; `repaint` redraws that chart at once.
+    void AddCPUUsageValue(double value, bool repaint);
+    void AddCPUTemperatureValue(double value, bool repaint);
+    void AddRAMUsageValue(double value, bool repaint);
+    void AddGPUUsageValue(double value, bool repaint);
+    void ElComboBoxCPUMainChange(ui::TControl& sender);
+    void ElComboBoxCPUSideChange(ui::TControl& sender);
+    void ElComboBoxGPUSelectedChange(ui::TControl& sender);
+    // The adapters of the display collector as the GPU page shows them (form_main_gpu_adapters.cpp).
+    virtual std::vector<TGPUPageAdapter> DisplayAdapters();
+    // The adapters listed in ElComboBoxGPUSelected, taken when the list was filled.
+    std::vector<TGPUPageAdapter> GPUAdapters;
+    // "#,##0.###" with the user's separators, then the suffix (axis labels).
+    std::string FormatAxisValue(double value, std::string_view suffix) const;
+    // Fixed decimals with the user's separators, then the suffix (current-value panels).
+    std::string FormatPanelValue(double value, int decimals, std::string_view suffix) const;
+    ui::TAreaChart* ChartCPU = nullptr;
+    ui::TAreaChart* ChartCPUTemperature = nullptr;
+    ui::TAreaChart* ChartRAM = nullptr;
+    ui::TAreaChart* ChartGPU = nullptr;
+    ui::TBarChart* ChartCPUProcs = nullptr;
+    ui::TBarChart* ChartCPUProcsTemperature = nullptr;
+    ui::TBarChart* ChartGPUTemperature = nullptr;
+    ui::TPanel* RzPanelCPUUsageCurrent = nullptr;
+    ui::TPanel* RzPanelCPUTemperatureCurrent = nullptr;
+    ui::TPanel* RzPanelRAMUsageCurrent = nullptr;
+    ui::TPanel* RzPanelGPUUsageCurrent = nullptr;
+    ui::TLabel* LabelGPUChartLoad = nullptr;
+    ui::TLabel* LabelGPUChartTemperature = nullptr;
+    ui::TLabel* LabelGPUInfoModel = nullptr;
+    ui::TLabel* LabelGPUInfoVendor = nullptr;
+    ui::TLabel* LabelGPUInfoVRAM = nullptr;
+    ui::TLabel* LabelGPUInfoLocation = nullptr;
+    ui::TLabel* LabelGPUInfoVBIOS = nullptr;
+    ui::TLabel* LabelGPUInfoDriver = nullptr;
+    ui::TLabel* LabelGPUInfoService = nullptr;
+    ui::TLabel* LabelGPUInfoWDDM = nullptr;
+    ui::TLabel* LabelGPUInfoFunctions = nullptr;
+
     // The five page buttons in their order on the window.
     std::array<ui::TBmpButton*, 5> PageButtons() const;
     // The page panels ShowPage hides (all but the wait panel).
@@ -267,6 +326,17 @@ class TFormMain : public ui::TForm {
                                    int valueX, int valueWidth, int top, int lines);
     // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
     std::vector<TAdapterLine> SystemPageAdapters() const;
+    void CreateChartComponents();      // form_main_chart_components.cpp
+    // Loads the sensor library from the program folder; false (and nothing loaded) on failure.
+    bool LoadSensorLibraryFromProgramFolder();
+    void ShowSensorLibraryError();
+    // Rebuilds an area chart from its history.
+    void RefillChart(ui::TAreaChart* chart, const std::deque<std::int32_t>& history, bool repaint);
+    void AppendHistory(std::deque<std::int32_t>& history, double value);
+    // One of the CPU page's view selectors: index 0 shows the load view, 1 the temperature view
+    // (asking before the sensor library is started for processor temperatures).
+    void SwitchCPUView(ui::TComboBox* box, ui::TControl* loadChart, ui::TControl* loadPanel,
+                       ui::TControl* temperatureChart, ui::TControl* temperaturePanel);
     // Verifies the downloaded installer and starts it or reports why not (form_main_update.cpp).
     void FinishInstallerDownload(bool transferFailed);
     void ShowUpdateDialog(ui::TTaskDialog* dialog, TMessage instruction, const std::string& content,

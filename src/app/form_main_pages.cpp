@@ -115,6 +115,4 @@ void TFormMain::FillRAMPage() {
 
 void TFormMain::FillDrivesList() {}
 
-void TFormMain::FillGPUList() {}
-
 }  // namespace app

@@ -26,6 +26,9 @@
 #include "platform/device_io.h"
 #include "platform/locale_format.h"
 #include "platform/memory_status.h"
+#include "platform/pdh.h"
+#include "platform/locale.h"
+#include "platform/system_performance.h"
 
 namespace platform {
 
@@ -66,6 +69,12 @@ struct Platform {
     IMemoryStatus* memory = nullptr;
     // Date and time texts of the information pages; without it dates show empty.
     ILocaleFormat* locale = nullptr;
+    // Processor-load sampler readings; without it the load sampler is not made.
+    ISystemPerformance* performance = nullptr;
+    // Performance counters of the GPU sampler; without it the GPU sampler is not made.
+    IPdh* pdh = nullptr;
+    // Number separators of the user; without it the C locale's.
+    ILocale* locale = nullptr;
 };
 
 }  // namespace platform

@@ -57,6 +57,11 @@ class ICanvas {
     virtual void FillPolygon(const std::vector<TPointF>& points, TColor color) = 0;
     // Vertical gradient from top colour to bottom colour.
     virtual void FillGradient(const TRect& rect, TColor top, TColor bottom) = 0;
+    // Polygon filled with a vertical gradient over its bounding box (the chart areas); a canvas
+    // without gradients fills it with the bottom colour.
+    virtual void FillPolygonGradient(const std::vector<TPointF>& points, TColor /*top*/, TColor bottom) {
+        FillPolygon(points, bottom);
+    }
 
     // Single-line text (no wrapping unless `wrap`), clipped to rect, ellipsis never added.
     virtual void Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,

@@ -216,7 +216,8 @@ TEST(LoadSampler, CreatedOnceAndResumedOnEveryCpuOrRamVisit) {
 }
 
 TEST(LoadSampler, NoSamplerAvailableLeavesThePageWorking) {
-    FormMainTest t;  // the factory of today's build makes none
+    FormMainTest t;
+    t.bundle.performance = nullptr;  // without the system's performance readings the factory makes none
     t.Click(t.form->RzBmpButtonCPU);
     t.Click(t.form->RzBmpButtonRAM);
     EXPECT_EQ(t.form->SysProcMon(), nullptr);

@@ -13,10 +13,13 @@
 #include "platform/fake/fake_modules.h"
 #include "platform/fake/fake_network.h"
 #include "platform/fake/fake_os_info.h"
+#include "platform/fake/fake_pdh.h"
+#include "platform/fake/fake_locale.h"
 #include "platform/fake/fake_process_launcher.h"
 #include "platform/fake/fake_processor.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/fake/fake_system_control.h"
+#include "platform/fake/fake_system_performance.h"
 #include "platform/fake/fake_wmi.h"
 #include "platform/fake/fake_volumes.h"
 #include "platform/fake/fake_device_setup.h"
@@ -61,6 +64,9 @@ class FakePlatform {
     FakeDeviceIo devices;
     FakeMemoryStatus memory;
     FakeLocaleFormat locale;
+    FakeSystemPerformance performance;
+    FakePdh pdh;
+    FakeLocale locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -87,6 +93,8 @@ class FakePlatform {
         p.kernelGraphics = &kernelGraphics;
         p.devices = &devices;
         p.memory = &memory;
+        p.performance = &performance;
+        p.pdh = &pdh;
         p.locale = &locale;
         return p;
     }

@@ -16,10 +16,13 @@
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_os_info.h"
+#include "platform/win32/win32_pdh.h"
+#include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_process_launcher.h"
 #include "platform/win32/win32_processor.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_system_control.h"
+#include "platform/win32/win32_system_performance.h"
 #include "platform/win32/win32_wmi.h"
 #include "platform/win32/win32_volumes.h"
 #include "platform/win32/win32_device_setup.h"
@@ -57,6 +60,9 @@ class Win32Platform {
     Win32DeviceIo devices;
     Win32MemoryStatus memory;
     Win32LocaleFormat locale;
+    Win32SystemPerformance performance;
+    Win32Pdh pdh;
+    Win32Locale locale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -84,6 +90,8 @@ class Win32Platform {
         p.kernelGraphics = &kernelGraphics;
         p.devices = &devices;
         p.memory = &memory;
+        p.performance = &performance;
+        p.pdh = &pdh;
         p.locale = &locale;
         return p;
     }

@@ -1,5 +1,7 @@
 #include "ui/win32/gdi_canvas.h"
 
+#include <algorithm>
+
 #include "platform/win32/wide.h"
 
 namespace ui::win32 {
@@ -157,6 +159,29 @@ void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
     Gdiplus::LinearGradientBrush brush(brushRect, ToGdiplus(top), ToGdiplus(bottom),
                                        Gdiplus::LinearGradientModeVertical);
     graphics_->FillRectangle(&brush, r);
+}
+
+void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor top, TColor bottom) {
+    if (points.size() < 3) {
+        return;
+    }
+    float minY = points.front().y, maxY = points.front().y, minX = points.front().x, maxX = points.front().x;
+    for (const TPointF& p : points) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    if (maxY - minY < 1 || maxX - minX < 0.01f) {
+        FillPolygon(points, bottom);
+        return;
+    }
+    // As in FillGradient, the brush reaches one pixel beyond the shape on both ends.
+    Gdiplus::RectF brushRect(minX, minY - 1, maxX - minX, maxY - minY + 2);
+    Gdiplus::LinearGradientBrush brush(brushRect, ToGdiplus(top), ToGdiplus(bottom),
+                                       Gdiplus::LinearGradientModeVertical);
+    const auto pts = ToPoints(points);
+    graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
 }
 
 void TGdiCanvas::Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,

@@ -42,6 +42,7 @@ class TGdiCanvas final : public ICanvas {
     void Polyline(const std::vector<TPointF>& points, TColor color, float width) override;
     void FillPolygon(const std::vector<TPointF>& points, TColor color) override;
     void FillGradient(const TRect& rect, TColor top, TColor bottom) override;
+    void FillPolygonGradient(const std::vector<TPointF>& points, TColor top, TColor bottom) override;
     void Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
               TTextVAlign valign, bool wrap) override;
     void MeasureText(std::string_view utf8, const TFontSpec& font, int& width, int& height) override;

@@ -1,0 +1,90 @@
+#include "ui/area_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart_look.h"
+
+namespace ui {
+
+TAreaChart::TAreaChart(core::TComponent* owner) : TControl(owner) {
+    SetColor(kChartBackgroundBottom);
+    SetFont(TFontSpec{"Segoe UI", 11, false, kWhite});
+}
+
+void TAreaChart::SetPoints(std::vector<double> points, bool repaint) {
+    points_ = std::move(points);
+    if (repaint) {
+        Invalidate();
+    }
+}
+
+void TAreaChart::SetBottomMax(int max) {
+    bottomMax_ = std::max(1, max);
+    Invalidate();
+}
+
+void TAreaChart::SetTransparency(int percent) {
+    transparency_ = std::clamp(percent, 0, 100);
+    Invalidate();
+}
+
+double TAreaChart::LeftMax() const {
+    double top = 0;
+    for (double p : points_) {
+        if (std::isfinite(p)) {
+            top = std::max(top, p);
+        }
+    }
+    const double steps = std::max(1.0, std::ceil(top / increment_));
+    return steps * increment_;
+}
+
+std::string TAreaChart::AxisLabel(double value) const {
+    return labelFormat_ ? labelFormat_(value) : std::to_string(static_cast<long long>(value));
+}
+
+TRect TAreaChart::PlotRect() const {
+    return TRect{kChartLeftMargin, kChartTopMargin,
+                 std::max(kChartLeftMargin + 1, Width() - kChartRightMargin),
+                 std::max(kChartTopMargin + 1, Height() - kChartBottomMargin)};
+}
+
+void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
+    canvas.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
+    const TRect plot = ctx.Map(PlotRect());
+    const double top = LeftMax();
+    const TFontSpec font = ctx.ScaleFont(Font());
+    // Grid and labels at every increment.
+    for (double v = 0; v <= top + 1e-9; v += increment_) {
+        const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
+        canvas.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y}, kChartGridColor,
+                    ctx.ScaleF(1));
+        const int labelHeight = ctx.Scale(14);
+        const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
+                              plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
+        canvas.Text(labelRect, AxisLabel(v), font, TTextAlign::Right, TTextVAlign::Center);
+    }
+    if (points_.empty()) {
+        return;
+    }
+    std::vector<TPointF> polygon;
+    polygon.reserve(points_.size() + 2);
+    const std::size_t count = std::min<std::size_t>(points_.size(), static_cast<std::size_t>(bottomMax_) + 1);
+    const float xStep = static_cast<float>(plot.Width()) / static_cast<float>(bottomMax_);
+    auto yOf = [&](double v) {
+        const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, top);
+        return static_cast<float>(plot.bottom - clamped / top * plot.Height());
+    };
+    polygon.push_back({static_cast<float>(plot.left), static_cast<float>(plot.bottom)});
+    for (std::size_t i = 0; i < count; ++i) {
+        polygon.push_back({plot.left + xStep * static_cast<float>(i), yOf(points_[i])});
+    }
+    polygon.push_back({plot.left + xStep * static_cast<float>(count - 1), static_cast<float>(plot.bottom)});
+    const auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * (100 - transparency_) / 100.0));
+    canvas.PushClip(plot);
+    canvas.FillPolygonGradient(polygon, gradientEnd_.WithAlpha(alpha), gradientStart_.WithAlpha(alpha));
+    canvas.PopClip();
+}
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+#pragma once
+// Colours and margins shared by the charts (design pixels).
+#include "ui/canvas.h"
+
+namespace ui {
+
+inline constexpr TColor kChartBackgroundTop = TColor::Rgb(0x2E3543);
+inline constexpr TColor kChartBackgroundBottom = TColor::Rgb(0x262B37);
+inline constexpr TColor kChartGridColor = TColor::Rgb(0x3D4554);
+inline constexpr TColor kChartPeakColor = TColor::Rgb(0x323A47);
+// Room for the selector over the top edge and the current-value panel; labels on the left.
+inline constexpr int kChartTopMargin = 44;
+inline constexpr int kChartLeftMargin = 52;
+inline constexpr int kChartRightMargin = 14;
+inline constexpr int kChartBottomMargin = 14;
+
+}  // namespace ui
