@@ -31,13 +31,13 @@ int BarHeightFor(std::uint32_t count) {
 
 std::string TFormMain::FormatAxisValue(double value, std::string_view suffix) const {
     const core::TNumberSeparators seps =
-        platform_.locale != nullptr ? platform_.locale->UserNumberSeparators() : core::TNumberSeparators{};
+        platform_.numberLocale != nullptr ? platform_.numberLocale->UserNumberSeparators() : core::TNumberSeparators{};
     return core::FormatUpTo(value, 3, seps) + std::string(suffix);
 }
 
 std::string TFormMain::FormatPanelValue(double value, int decimals, std::string_view suffix) const {
     const core::TNumberSeparators seps =
-        platform_.locale != nullptr ? platform_.locale->UserNumberSeparators() : core::TNumberSeparators{};
+        platform_.numberLocale != nullptr ? platform_.numberLocale->UserNumberSeparators() : core::TNumberSeparators{};
     return core::FormatFixed(value, decimals, seps) + " " + std::string(suffix);
 }
 

@@ -74,7 +74,7 @@ struct Platform {
     // Performance counters of the GPU sampler; without it the GPU sampler is not made.
     IPdh* pdh = nullptr;
     // Number separators of the user; without it the C locale's.
-    ILocale* locale = nullptr;
+    ILocale* numberLocale = nullptr;
 };
 
 }  // namespace platform

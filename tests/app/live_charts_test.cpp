@@ -194,7 +194,7 @@ TEST(LiveCharts, CurrentValuePanelsUseTheUserSeparators) {
         EXPECT_EQ(t.form->RzPanelRAMUsageCurrent->Caption(), c.ram);
         EXPECT_EQ(t.form->CPUData.back(), c.stored);
     }
-    t.machine.locale.separators = {".", ","};
+    t.machine.numberLocale.separators = {".", ","};
     t.form->AddCPUUsageValue(12345.678, true);
     EXPECT_EQ(t.form->RzPanelCPUUsageCurrent->Caption(), "12,345.7 %");
     EXPECT_EQ(t.form->FormatAxisValue(12.5, "%"), "12.5%");

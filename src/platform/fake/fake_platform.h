@@ -66,7 +66,7 @@ class FakePlatform {
     FakeLocaleFormat locale;
     FakeSystemPerformance performance;
     FakePdh pdh;
-    FakeLocale locale;
+    FakeLocale numberLocale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -96,6 +96,7 @@ class FakePlatform {
         p.performance = &performance;
         p.pdh = &pdh;
         p.locale = &locale;
+        p.numberLocale = &numberLocale;
         return p;
     }
 };

@@ -62,7 +62,7 @@ class Win32Platform {
     Win32LocaleFormat locale;
     Win32SystemPerformance performance;
     Win32Pdh pdh;
-    Win32Locale locale;
+    Win32Locale numberLocale;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -93,6 +93,7 @@ class Win32Platform {
         p.performance = &performance;
         p.pdh = &pdh;
         p.locale = &locale;
+        p.numberLocale = &numberLocale;
         return p;
     }
 };
