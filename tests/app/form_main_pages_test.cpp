@@ -54,7 +54,8 @@ TEST(SystemPage, RowsOfTheCapturedWindows11Machine) {
         {f.LabelSystemOSOrganization, "Muster \"Test\" GmbH"},
         {f.LabelSystemOSLastUpdateInstall, "08.04.2024 12:00:00"},
         {f.LabelSystemOSLastUpdateCheck, "09.04.2024 06:00:00"},
-        {f.LabelSystemOSBooted, "01.01.2025 11:59:59"},
+        // The capture holds no clock reading (no machine.txt), so the boot time is unknown.
+        {f.LabelSystemOSBooted, ""},
         {f.LabelSystemMachineName, "DESKTOP-1"},
         // No firmware tables in this capture: a legacy machine without Secure Boot, SMBIOS 0.0.
         {f.LabelSystemMainboardBIOS, ""},
