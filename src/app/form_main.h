@@ -326,7 +326,7 @@ class TFormMain : public ui::TForm {
                                    int valueX, int valueWidth, int top, int lines);
     // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
     std::vector<TAdapterLine> SystemPageAdapters() const;
-    void CreateChartComponents();      // form_main_chart_components.cpp
+    void CreateChartComponents();  // form_main_chart_components.cpp
     // Loads the sensor library from the program folder; false (and nothing loaded) on failure.
     bool LoadSensorLibraryFromProgramFolder();
     void ShowSensorLibraryError();

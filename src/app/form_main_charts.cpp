@@ -30,14 +30,16 @@ int BarHeightFor(std::uint32_t count) {
 }  // namespace
 
 std::string TFormMain::FormatAxisValue(double value, std::string_view suffix) const {
-    const core::TNumberSeparators seps =
-        platform_.numberLocale != nullptr ? platform_.numberLocale->UserNumberSeparators() : core::TNumberSeparators{};
+    const core::TNumberSeparators seps = platform_.numberLocale != nullptr
+                                             ? platform_.numberLocale->UserNumberSeparators()
+                                             : core::TNumberSeparators{};
     return core::FormatUpTo(value, 3, seps) + std::string(suffix);
 }
 
 std::string TFormMain::FormatPanelValue(double value, int decimals, std::string_view suffix) const {
-    const core::TNumberSeparators seps =
-        platform_.numberLocale != nullptr ? platform_.numberLocale->UserNumberSeparators() : core::TNumberSeparators{};
+    const core::TNumberSeparators seps = platform_.numberLocale != nullptr
+                                             ? platform_.numberLocale->UserNumberSeparators()
+                                             : core::TNumberSeparators{};
     return core::FormatFixed(value, decimals, seps) + " " + std::string(suffix);
 }
 

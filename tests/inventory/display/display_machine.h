@@ -75,7 +75,8 @@ inline void FillThreeAdapters(platform::fake::FakePlatform& m) {
     auto& reg = m.registry;
     const std::string enumKey = "SYSTEM\\CurrentControlSet\\Enum\\";
 
-    m.deviceSetup.Add("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", "{4d36e967-e325-11ce-bfc1-08002be10318}");
+    m.deviceSetup.Add("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1",
+                      "{4d36e967-e325-11ce-bfc1-08002be10318}");
     m.deviceSetup.SetText("SCSI\\Disk&Ven_NVMe&Prod_Samsung_SSD_980\\5&1", key::kDeviceDesc, "Disk drive");
 
     // The card: description only (no friendly name), hardware information in its driver key.
