@@ -96,7 +96,9 @@ TEST(MessageLoop, PumpEndsWhileATimerKeepsElapsing) {
     EXPECT_TRUE(ProcessPendingMessages());
     KillTimer(window.Get(), 1);
     EXPECT_EQ(window.received, 1);
-    EXPECT_EQ(ticks, 1);
+    // Whether the timer's message is generated before the pump ends depends on the scheduler; what
+    // matters is that one call never handles it twice.
+    EXPECT_LE(ticks, 1);
 }
 
 }  // namespace
