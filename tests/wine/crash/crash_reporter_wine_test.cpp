@@ -232,8 +232,11 @@ TEST_F(CrashDialogWine, AFatalErrorOffersNoContinueAndRestartStartsTheProgramAga
     // The second process serves the same pipe (it inherited the environment, not the test hook).
     const auto restarted = Ask("wait-visible RzPanelSystem 60000");
     EXPECT_TRUE(restarted.ok) << restarted.payload;
-    const auto list = Ask("list");
-    EXPECT_EQ(list.payload.find("TTaskDialog"), std::string::npos) << "the new process runs without error";
+    bool dialogOpen = false;
+    for (const auto& item : ui::automation::ParseList(Ask("list").payload)) {
+        dialogOpen = dialogOpen || item.name == "TaskDialog";  // an open dialog, not the form's own
+    }
+    EXPECT_FALSE(dialogOpen) << "the new process runs without error";
     EXPECT_TRUE(Ask("quit").ok);
 }
 
