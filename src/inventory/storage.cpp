@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/text.h"
+#include "inventory/disk_info.h"
 #include "inventory/os/os_snapshot.h"
 #include "inventory/storage/device_merge.h"
 #include "inventory/storage/drive_queries.h"
@@ -21,6 +22,8 @@ constexpr std::uint32_t kMaxDevices = 256;
 constexpr std::uint32_t kTypeDisk = 7;
 constexpr std::uint32_t kTypeOptical = 2;
 constexpr std::uint32_t kTypeTape = 31;
+constexpr std::uint32_t kTypeUnknown = 34;
+constexpr std::size_t kMaxDosDevice = 127;
 
 enum class NameKind { Disk, Optical, Tape };
 
@@ -66,6 +69,13 @@ bool IdentityQueries(DriveQueries& q, TDeviceInfo& r, NameKind kind) {
             break;
     }
     return any;
+}
+
+std::string WithoutTrailingSeparator(std::string text) {
+    if (!text.empty() && text.back() == '\\') {
+        text.pop_back();
+    }
+    return text;
 }
 
 TDeviceInfo Lookup(const std::vector<TDeviceInfo>& list, int index) {
@@ -130,6 +140,113 @@ void TOrdex_Storage::ReadMountedDevices() {
     }
 }
 
+void TOrdex_Storage::ReadVolumeTable() {
+    if (!Platform().volumes) {
+        return;
+    }
+    for (const platform::VolumeMount& volume : Platform().volumes->Volumes()) {
+        TVolumeTableEntry entry;
+        entry.MountPath =
+            volume.mountPaths.empty() ? std::string() : WithoutTrailingSeparator(volume.mountPaths[0]);
+        entry.DeviceName = volume.deviceName;
+        entry.VolumeName = WithoutTrailingSeparator(volume.volumeName);
+        volumeTable_.push_back(std::move(entry));
+    }
+}
+
+std::string TOrdex_Storage::ModelFromMountedDevice(char letter) const {
+    const auto it = mounted_.find(letter);
+    if (it == mounted_.end() || it->second.empty() || static_cast<unsigned char>(it->second[0]) >= 0x80) {
+        return {};
+    }
+    const std::string& text = it->second;
+    const auto slash = text.rfind('\\');
+    if (slash == std::string::npos) {
+        return text;
+    }
+    const std::string directory = text.substr(0, slash);
+    if (directory.empty() || !Platform().registry) {
+        return {};
+    }
+    return platform::ReadString(*Platform().registry, platform::RegRoot::LocalMachine,
+                                "SYSTEM\\CurrentControlSet\\Enum\\" + directory, "FriendlyName")
+        .value_or(std::string());
+}
+
+void TOrdex_Storage::AddLogicalDrive(char letter) {
+    const std::string drive{letter, ':'};
+    const TDiskInfo info = GetDiskInfo(Platform().volumes, drive, skipRemote_);
+    if (info.MediaType == dtRemote && skipRemote_) {
+        return;
+    }
+    TDeviceInfo r;
+    r.Kind = TDeviceInfoKind::dikLogicalDrive;
+    r.Drive = letter;
+    r.Device = static_cast<unsigned char>(letter);
+    r.Number = kUnknownNumber;
+    // A substituted drive links to "\??\C:\folder": its volume is the one of the drive that holds the folder.
+    std::string openLetter = drive;
+    if (Platform().volumes) {
+        r.DosDevice =
+            Platform().volumes->DosDeviceTarget(drive).value_or(std::string()).substr(0, kMaxDosDevice);
+    }
+    if (core::StartsWithText(r.DosDevice, "\\??\\") && r.DosDevice.size() >= 6) {
+        openLetter = r.DosDevice.substr(4, 2);
+    }
+    r.LogicalSize = static_cast<std::uint64_t>(info.Capacity);
+    r.VolumeLabel = info.VolumeLabel;
+    for (const TVolumeTableEntry& entry : volumeTable_) {
+        if (core::SameText(entry.MountPath, drive)) {
+            r.VolumeID = entry.VolumeName;
+            break;
+        }
+    }
+    char serial[12];
+    std::snprintf(serial, sizeof serial, "%8.8x", info.Serial);
+    r.LogicalSerial = serial;
+    r.FileSystem = info.FileSystem;
+    r.ClusterSize = info.SectorsPerCluster * info.BytesPerSector;
+
+    if (auto device = Platform().devices->Open("\\\\.\\" + openLetter)) {
+        DriveQueries q(*device, {SwapSerialPairs(), smartDetect_, sendSmartEnable_});
+        q.LengthInfo(r);
+        if (q.DeviceNumber(r)) {
+            if (auto usbSerial = UsbSerialFor(r.Number); !usbSerial.empty()) {
+                r.SerialNumber = std::move(usbSerial);
+            }
+        }
+        IdentityQueries(q, r, NameKind::Disk);
+        q.Details(r);
+    }
+
+    r.Removable = info.MediaType == dtRemovable;
+    r.RAM = info.MediaType == dtRAMDisk;
+    r.MediaType = info.MediaType;
+    if (r.DeviceType == 0) {
+        switch (info.MediaType) {
+            case dtRemovable:
+            case dtFixed:
+                r.DeviceType = kTypeDisk;
+                break;
+            case dtCDROM:
+                r.DeviceType = kTypeOptical;
+                break;
+            default:
+                r.DeviceType = kTypeUnknown;
+                break;
+        }
+    }
+    if (r.Model.empty()) {
+        r.Model = ModelFromMountedDevice(letter);
+    }
+    if (r.Model.empty() && r.RAM) {
+        r.Model = "RAMDisk";
+    }
+    if (!core::Trim(r.Model).empty()) {
+        logical_.push_back(std::move(r));
+    }
+}
+
 void TOrdex_Storage::AddPhysicalDevice(std::uint32_t n) {
     static constexpr struct {
         const char* format;
@@ -144,7 +261,7 @@ void TOrdex_Storage::AddPhysicalDevice(std::uint32_t n) {
         if (!device) {
             continue;
         }
-        DriveQueries q(*device, {SwapSerialPairs(), smartDetect_});
+        DriveQueries q(*device, {SwapSerialPairs(), smartDetect_, sendSmartEnable_});
         TDeviceInfo r;
         r.Device = n;
         r.Number = kUnknownNumber;
@@ -182,7 +299,7 @@ void TOrdex_Storage::AddInterfaceDevice(std::size_t position, const std::string&
     if (!device) {
         return;
     }
-    DriveQueries q(*device, {SwapSerialPairs(), smartDetect_});
+    DriveQueries q(*device, {SwapSerialPairs(), smartDetect_, sendSmartEnable_});
     TDeviceInfo r;
     r.Device = static_cast<std::uint32_t>(position);
     r.Number = kUnknownNumber;
@@ -210,6 +327,14 @@ void TOrdex_Storage::RefreshData(TScanObjects scanObjects) {
     ReadMountedDevices();
     if (Platform().devices) {
         ReadDiskInterfaces();
+        ReadVolumeTable();
+        if (Platform().volumes) {
+            for (const std::string& root : Platform().volumes->LogicalDriveStrings()) {
+                if (!root.empty() && std::isalpha(static_cast<unsigned char>(root[0]))) {
+                    AddLogicalDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(root[0]))));
+                }
+            }
+        }
         for (std::uint32_t n = 0; n < kMaxDevices; ++n) {
             AddPhysicalDevice(n);
         }
@@ -227,6 +352,7 @@ void TOrdex_Storage::Clear() {
     logical_.clear();
     interfaces_.clear();
     mounted_.clear();
+    volumeTable_.clear();
 }
 
 TDeviceInfo TOrdex_Storage::GetPhysInfo(int index) const {

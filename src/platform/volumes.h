@@ -49,6 +49,15 @@ struct VolumeInformation {
     bool operator==(const VolumeInformation&) const = default;
 };
 
+// One volume the system enumerates (FindFirstVolume / FindNextVolume).
+struct VolumeMount {
+    std::string volumeName;               // "\\?\Volume{GUID}\"
+    std::string deviceName;               // QueryDosDevice of the volume: "\Device\HarddiskVolume3"
+    std::vector<std::string> mountPaths;  // GetVolumePathNamesForVolumeName: "C:\", "D:\mnt\data\"
+
+    bool operator==(const VolumeMount&) const = default;
+};
+
 class IVolumes {
   public:
     virtual ~IVolumes() = default;
@@ -64,6 +73,11 @@ class IVolumes {
     // WNetGetUniversalName (universal-name level) of a path on a redirected drive ("\\server\share\");
     // nullopt for a local drive or when the call fails.
     virtual std::optional<std::string> UniversalName(std::string_view path) const = 0;
+    // Every volume with its device and mount paths, in the system's order.
+    virtual std::vector<VolumeMount> Volumes() const = 0;
+    // QueryDosDevice of a drive ("C:"): the first target of its device link, "\Device\HarddiskVolume3",
+    // or "\??\C:\folder" for a substituted drive; nullopt when the letter has no link.
+    virtual std::optional<std::string> DosDeviceTarget(std::string_view drive) const = 0;
 };
 
 }  // namespace platform

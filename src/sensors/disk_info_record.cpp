@@ -20,4 +20,24 @@ std::optional<DiskInfoRecord> DecodeDiskInfoRecord(std::span<const std::uint8_t>
     return record;
 }
 
+bool EncodeDiskInfoRecord(const DiskInfoRecord& record, std::span<std::uint8_t> bytes) {
+    if (bytes.size() < kOffsetRemainingLife + 4) {
+        return false;
+    }
+    auto put = [&](std::size_t offset, std::int32_t value) {
+        const auto v = static_cast<std::uint32_t>(value);
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    };
+    put(kOffsetDriveNumber, record.DriveNumber);
+    put(kOffsetPowerOnHours, record.PowerOnHours);
+    put(kOffsetPowerOnHours2, record.PowerOnHours2);
+    put(kOffsetTemperature, record.Temperature);
+    put(kOffsetWrittenGB, record.WrittenGB);
+    put(kOffsetReadGB, record.ReadGB);
+    put(kOffsetRemainingLife, record.RemainingLife);
+    return true;
+}
+
 }  // namespace sensors::diskinfo

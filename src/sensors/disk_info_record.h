@@ -35,4 +35,8 @@ struct DiskInfoRecord {
 // Reads the fields of one record; nullopt when the bytes are too short to hold all of them.
 std::optional<DiskInfoRecord> DecodeDiskInfoRecord(std::span<const std::uint8_t> bytes);
 
+// Writes the seven fields into a record; the other bytes stay as they are. False (nothing written)
+// when the bytes are too short to hold all of them.
+bool EncodeDiskInfoRecord(const DiskInfoRecord& record, std::span<std::uint8_t> bytes);
+
 }  // namespace sensors::diskinfo

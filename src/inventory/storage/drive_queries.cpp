@@ -205,19 +205,24 @@ bool DriveQueries::HealthByDriveCommand(TDeviceInfo& r) {
     if (r.Number > 255) {
         return false;
     }
-    const auto enable = Ask(io::kSmartSendDriveCommand,
-                            DriveCommandRequest(io::kAtaSmart, io::kSmartEnableOperations, r.Number),
-                            kDriveCommandAnswerSize);
-    if (!enable.ok) {
-        return false;
+    if (options_.sendSmartEnable) {
+        const auto enable = Ask(io::kSmartSendDriveCommand,
+                                DriveCommandRequest(io::kAtaSmart, io::kSmartEnableOperations, r.Number),
+                                kDriveCommandAnswerSize);
+        if (!enable.ok) {
+            return false;
+        }
+        r.SMARTSupport = r.SMARTActive = true;
     }
-    r.SMARTSupport = r.SMARTActive = true;
     const auto data =
         Ask(io::kSmartRcvDriveData, DriveCommandRequest(io::kAtaSmart, io::kSmartReadData, r.Number),
             kDriveCommandAnswerSize);
     if (const auto block = data.ok ? DriveCommandData(data.out, kSmartDataSize) : std::nullopt) {
         StoreSmartBlock(*block, r.SMART);
         ScanSmartAttributes(r, false);
+        r.SMARTSupport = r.SMARTActive = true;
+    } else if (!options_.sendSmartEnable) {
+        return false;  // without the enable step only an answered read tells that SMART is on
     }
     const auto limits =
         Ask(io::kSmartRcvDriveData, DriveCommandRequest(io::kAtaSmart, io::kSmartReadThresholds, r.Number),

@@ -9,6 +9,9 @@ namespace inventory::storage {
 struct QueryOptions {
     bool swapSerialPairs = false;  // systems before Windows 8 report serial hex pairs swapped
     bool smartDetect = true;
+    // False: the drive-command health path reads without first sending SMART ENABLE OPERATIONS, so no
+    // request changes a drive's state.
+    bool sendSmartEnable = true;
 };
 
 class DriveQueries {

@@ -1,5 +1,7 @@
 #include "inventory/storage/smart_attributes.h"
 
+#include "inventory/storage/vendor_attributes.h"
+
 #include "core/text.h"
 
 namespace inventory::storage {
@@ -48,19 +50,12 @@ std::vector<SmartAttribute> DecodeSmartAttributes(std::span<const std::uint8_t> 
 }
 
 std::uint64_t HostCounterUnit(std::string_view model, std::uint8_t id) {
-    if (id != 241 && id != 242) {
+    // The unit of the family's counters (vendor_attributes.cpp says where each comes from).
+    const SsdAttributeRule& rule = SsdRuleFor(model);
+    if (id == 0 || (id != rule.writtenAttribute && id != rule.readAttribute)) {
         return 0;
     }
-    // Intel SSDs count host reads and writes in 32 MiB, Kingston's Phison-based A400 family and
-    // Silicon Power's in GiB (the attribute names "Host_Writes_32MiB" and "Lifetime_Writes_GiB" in the
-    // public drive database of the smartmontools project).
-    if (core::StartsWithText(model, "INTEL SSD")) {
-        return 32ull << 20;
-    }
-    if (core::StartsWithText(model, "KINGSTON SA400") || core::StartsWithText(model, "SPCC")) {
-        return 1ull << 30;
-    }
-    return 512;
+    return rule.unitBytes;
 }
 
 }  // namespace inventory::storage

@@ -49,7 +49,8 @@ std::vector<SmartAttribute> DecodeSmartAttributes(std::span<const std::uint8_t> 
 // The attribute's common name ("Reallocated_Sector_Ct"); "Unknown_Attribute" for others.
 std::string_view SmartAttributeName(std::uint8_t id);
 
-// Bytes per unit of the host-read (242) and host-written (241) counters of a drive family, by model:
+// Bytes per unit of the host-read and host-written counters of a drive family, by model (0 for an
+// attribute that is no such counter of the family):
 // logical blocks of 512 bytes unless the maker counts otherwise.
 std::uint64_t HostCounterUnit(std::string_view model, std::uint8_t id);
 

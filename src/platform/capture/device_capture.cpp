@@ -63,7 +63,8 @@ Bytes NvmeAnswer(std::uint32_t dataType, std::uint32_t requestValue, const Bytes
     return b;
 }
 
-std::map<std::string, std::string> ParseDriveText(const Bytes& bytes, std::vector<std::string>& partitions) {
+std::map<std::string, std::string> ParseDriveText(const Bytes& bytes, std::vector<std::string>& partitions,
+                                                  std::vector<std::string>& extents) {
     std::map<std::string, std::string> values;
     for (std::string line : core::Split(std::string(bytes.begin(), bytes.end()), '\n')) {
         if (!line.empty() && line.back() == '\r') {
@@ -77,6 +78,8 @@ std::map<std::string, std::string> ParseDriveText(const Bytes& bytes, std::vecto
         const std::string value = line.substr(eq + 1);
         if (key == "partition") {
             partitions.push_back(value);
+        } else if (key == "extent") {
+            extents.push_back(value);
         } else {
             values[key] = value;
         }
@@ -179,9 +182,47 @@ Bytes LayoutEx(const std::vector<std::string>& partitions) {
     return b;
 }
 
+// VOLUME_DISK_EXTENTS from "disk,start,length" lines.
+Bytes VolumeExtents(const std::vector<std::string>& extents) {
+    Bytes b(8);
+    std::uint32_t count = 0;
+    for (const std::string& line : extents) {
+        const auto parts = core::Split(line, ',');
+        if (parts.size() != 3) {
+            continue;
+        }
+        const std::size_t at = b.size();
+        b.resize(at + 24);
+        try {
+            Put(b, at, std::stoul(parts[0], nullptr, 0), 4);
+            Put(b, at + 8, std::stoull(parts[1], nullptr, 0), 8);
+            Put(b, at + 16, std::stoull(parts[2], nullptr, 0), 8);
+        } catch (...) {
+            core::log::Warning("Captured drive", "drive.txt: extent line not understood: " + line);
+            b.resize(at);
+            continue;
+        }
+        ++count;
+    }
+    Put(b, 0, count, 4);
+    return b;
+}
+
+bool IsDriveLetterName(std::string_view name) {
+    return name.size() == 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// A volume opened by its letter ("\\.\C:") lives in the folder "Volume-C": a colon is no file-name
+// character on Windows.
+constexpr std::string_view kVolumeFolderPrefix = "Volume-";
+
 std::string FolderName(std::string_view deviceName, std::size_t& interfaceCount) {
     if (core::StartsWithText(deviceName, kDevicePrefix)) {
         std::string rest(deviceName.substr(kDevicePrefix.size()));
+        if (IsDriveLetterName(rest)) {
+            return std::string(kVolumeFolderPrefix) + core::UpperCase(rest.substr(0, 1));
+        }
         if (rest.find_first_of("\\/:*?\"<>|#") == std::string::npos) {
             return rest;
         }
@@ -219,7 +260,8 @@ std::map<std::string, Bytes> DriveAnswersFromBlocks(const std::map<std::string, 
         return answers;
     }
     std::vector<std::string> partitions;
-    const auto v = ParseDriveText(*text, partitions);
+    std::vector<std::string> extents;
+    const auto v = ParseDriveText(*text, partitions, extents);
     answers["property-device"] = DeviceDescriptor(v);
     if (v.count("deviceNumber")) {
         Bytes b(12);
@@ -268,6 +310,9 @@ std::map<std::string, Bytes> DriveAnswersFromBlocks(const std::map<std::string, 
     if (!partitions.empty()) {
         answers["layout-ex"] = LayoutEx(partitions);
     }
+    if (!extents.empty()) {
+        answers["volume-extents"] = VolumeExtents(extents);
+    }
     return answers;
 }
 
@@ -305,7 +350,12 @@ void LoadCapturedDevices(fake::FakeDeviceIo& devices, const fs::path& machineFol
         for (auto& [request, bytes] : raw) {
             data.answers[request] = std::move(bytes);
         }
-        devices.devices[std::string(kDevicePrefix) + core::PathToUtf8(folder.filename())] = std::move(data);
+        std::string name = core::PathToUtf8(folder.filename());
+        if (name.size() == kVolumeFolderPrefix.size() + 1 &&
+            core::StartsWithText(name, kVolumeFolderPrefix)) {
+            name = name.substr(kVolumeFolderPrefix.size()) + ":";
+        }
+        devices.devices[std::string(kDevicePrefix) + name] = std::move(data);
     }
     const Bytes list = ReadBytes(root / "interfaces.txt");
     for (std::string line : core::Split(std::string(list.begin(), list.end()), '\n')) {

@@ -80,6 +80,10 @@ void ApplyLine(fake::FakeVolume& v, std::string_view name, const std::string& va
         v.universalName = value;
     } else if (name == "Listed") {
         v.listed = value != "0";
+    } else if (name == "DosDevice") {
+        v.dosDevice = value;
+    } else if (name == "VolumeName") {
+        v.volumeName = value;
     } else if (name == "Label" || name == "FileSystem" || name == "Serial" || name == "MaxComponentLength" ||
                name == "Flags") {
         VolumeInformation& info = v.information ? *v.information : v.information.emplace();
@@ -133,6 +137,12 @@ std::string FormatVolumes(const fake::FakeVolumes& volumes) {
         }
         if (v.universalName) {
             row.emplace_back("UniversalName", *v.universalName);
+        }
+        if (v.dosDevice) {
+            row.emplace_back("DosDevice", *v.dosDevice);
+        }
+        if (!v.volumeName.empty()) {
+            row.emplace_back("VolumeName", v.volumeName);
         }
         rows.push_back(std::move(row));
     }
@@ -248,6 +258,29 @@ std::optional<std::string> RecordingVolumes::UniversalName(std::string_view path
     // Kept for roots only: the captured form holds one share per drive.
     if (path.size() == 3 && !DriveOfRoot(path).empty() && path[2] == '\\' && FirstAsked("universal", path)) {
         Answers(path).universalName = answer;
+    }
+    return answer;
+}
+
+std::vector<VolumeMount> RecordingVolumes::Volumes() const {
+    auto answer = inner_.Volumes();
+    // The captured form keeps a volume by the drive roots it is mounted at; folder mounts are not kept.
+    for (const VolumeMount& volume : answer) {
+        for (const std::string& path : volume.mountPaths) {
+            if (path.size() == 3 && !DriveOfRoot(path).empty() && path[2] == '\\' &&
+                FirstAsked("volume", path)) {
+                Answers(path).volumeName = volume.volumeName;
+            }
+        }
+    }
+    return answer;
+}
+
+std::optional<std::string> RecordingVolumes::DosDeviceTarget(std::string_view drive) const {
+    auto answer = inner_.DosDeviceTarget(drive);
+    const std::string root = std::string(drive) + "\\";
+    if (drive.size() == 2 && !DriveOfRoot(drive).empty() && FirstAsked("dosdevice", root)) {
+        Answers(root).dosDevice = answer;
     }
     return answer;
 }

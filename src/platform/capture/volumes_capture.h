@@ -3,7 +3,8 @@
 //   volumes.txt   one block per drive, blank-line separated, "Name=Value" lines escaped like WMI rows:
 //                 Drive=C:, Type=3, Clusters=8 512 1000 2000, Space=<available> <total> <total free>,
 //                 Label, FileSystem, Serial (hex), MaxComponentLength, Flags (hex), UniversalName,
-//                 Listed=0 for a drive that was asked about but is not in the drive list.
+//                 Listed=0 for a drive that was asked about but is not in the drive list,
+//                 DosDevice (target of the letter's device link), VolumeName (volume GUID path).
 //                 A missing line is a call that failed.
 #include <filesystem>
 #include <map>
@@ -37,6 +38,8 @@ class RecordingVolumes : public IVolumes {
     std::optional<FreeSpaceFigures> DiskFreeSpaceEx(std::string_view root) const override;
     std::optional<VolumeInformation> VolumeInformationOf(std::string_view root) const override;
     std::optional<std::string> UniversalName(std::string_view path) const override;
+    std::vector<VolumeMount> Volumes() const override;
+    std::optional<std::string> DosDeviceTarget(std::string_view drive) const override;
 
     // Writes volumes.txt under `dir`; false when it could not be written.
     bool WriteTo(const std::filesystem::path& dir) const;

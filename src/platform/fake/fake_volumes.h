@@ -1,6 +1,7 @@
 #pragma once
 // In-memory drive letters: each root with its drive type and the answers of the volume queries.
 // A root that is not among them has no root directory and every query on it fails.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,10 @@ struct FakeVolume {
     std::optional<std::string> universalName;  // of the root: \\server\share\ (with the trailing separator)
     // False: the drive answers but is not in the drive list (a letter asked about directly).
     bool listed = true;
+    // Target of the letter's device link ("\Device\HarddiskVolume3", "\??\C:\folder" when substituted).
+    std::optional<std::string> dosDevice;
+    // Volume GUID path of the volume mounted at the root ("\\?\Volume{GUID}\"); empty: no volume entry.
+    std::string volumeName;
 };
 
 // A drive of that type that answers no query: a card reader or optical drive without media.
@@ -77,6 +82,28 @@ class FakeVolumes : public IVolumes {
             }
         }
         return std::nullopt;
+    }
+
+    std::vector<VolumeMount> Volumes() const override {
+        // One entry per volume name; every root that carries it is one of its mount paths.
+        std::vector<VolumeMount> volumes;
+        for (const auto& [root, volume] : drives) {
+            if (volume.volumeName.empty()) {
+                continue;
+            }
+            auto it = std::find_if(volumes.begin(), volumes.end(),
+                                   [&](const VolumeMount& m) { return m.volumeName == volume.volumeName; });
+            if (it == volumes.end()) {
+                volumes.push_back({volume.volumeName, volume.dosDevice.value_or(std::string()), {}});
+                it = volumes.end() - 1;
+            }
+            it->mountPaths.push_back(root);
+        }
+        return volumes;
+    }
+    std::optional<std::string> DosDeviceTarget(std::string_view drive) const override {
+        const FakeVolume* v = Find(std::string(drive) + "\\");
+        return v ? v->dosDevice : std::nullopt;
     }
 
   private:

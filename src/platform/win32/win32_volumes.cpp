@@ -30,6 +30,49 @@ std::string FromBuffer(const std::vector<wchar_t>& buffer) {
     return Narrow(buffer.data());
 }
 
+struct VolumeFindTraits {
+    using Type = HANDLE;
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE h) { ::FindVolumeClose(h); }
+};
+using UniqueVolumeFind = Unique<VolumeFindTraits>;  // FindFirstVolume
+
+// The first target of a device link; empty when the name has none.
+std::string FirstDosDeviceTarget(const std::wstring& name) {
+    std::vector<wchar_t> target(1024, L'\0');
+    if (::QueryDosDeviceW(name.c_str(), target.data(), static_cast<DWORD>(target.size())) == 0) {
+        return {};
+    }
+    return FromBuffer(target);
+}
+
+// The mount paths of a volume ("C:\<NUL>D:\mnt\<NUL><NUL>"), asked again when the buffer was short.
+std::vector<std::string> MountPaths(const std::wstring& volumeName) {
+    std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+    DWORD length = 0;
+    if (!::GetVolumePathNamesForVolumeNameW(volumeName.c_str(), buffer.data(),
+                                            static_cast<DWORD>(buffer.size()), &length)) {
+        if (::GetLastError() != ERROR_MORE_DATA || length <= buffer.size()) {
+            return {};
+        }
+        buffer.assign(length + 1, L'\0');
+        if (!::GetVolumePathNamesForVolumeNameW(volumeName.c_str(), buffer.data(),
+                                                static_cast<DWORD>(buffer.size()), &length)) {
+            return {};
+        }
+    }
+    std::vector<std::string> paths;
+    const wchar_t* p = buffer.data();
+    const wchar_t* end = buffer.data() + buffer.size();
+    while (p < end && *p != L'\0') {
+        const std::wstring_view path(p);
+        paths.push_back(Narrow(path));
+        p += path.size() + 1;
+    }
+    return paths;
+}
+
 }  // namespace
 
 std::vector<std::string> Win32Volumes::LogicalDriveStrings() const {
@@ -118,6 +161,37 @@ std::optional<std::string> Win32Volumes::UniversalName(std::string_view path) co
         buffer.resize(size);
     }
     return std::nullopt;
+}
+
+std::vector<VolumeMount> Win32Volumes::Volumes() const {
+    const QuietErrorMode quiet;
+    std::vector<VolumeMount> volumes;
+    std::vector<wchar_t> name(MAX_PATH + 1, L'\0');
+    UniqueVolumeFind find(::FindFirstVolumeW(name.data(), static_cast<DWORD>(name.size())));
+    if (!find) {
+        core::log::Warning("Volumes", "FindFirstVolume failed");
+        return volumes;
+    }
+    do {
+        std::wstring volumeName(name.data());
+        VolumeMount volume;
+        volume.volumeName = Narrow(volumeName);
+        volume.mountPaths = MountPaths(volumeName);
+        // QueryDosDevice wants "Volume{GUID}": no "\\?\" in front, no trailing separator.
+        if (volumeName.size() > 5 && volumeName.back() == L'\\') {
+            volume.deviceName = FirstDosDeviceTarget(volumeName.substr(4, volumeName.size() - 5));
+        }
+        volumes.push_back(std::move(volume));
+    } while (::FindNextVolumeW(find.Get(), name.data(), static_cast<DWORD>(name.size())));
+    return volumes;
+}
+
+std::optional<std::string> Win32Volumes::DosDeviceTarget(std::string_view drive) const {
+    std::string target = FirstDosDeviceTarget(Widen(drive));
+    if (target.empty()) {
+        return std::nullopt;
+    }
+    return target;
 }
 
 }  // namespace platform::win32

@@ -169,7 +169,82 @@ TEST(StorageCollector, LookupsOutsideTheListGiveZeroRecords) {
         EXPECT_EQ(r.UsedPercentage, 0);
         EXPECT_EQ(r.HaId, 0);
     }
-    EXPECT_EQ(c.storage->FindPhysical('C'), -1);
+    EXPECT_EQ(c.storage->FindPhysical('Q'), -1);
+    EXPECT_TRUE(c.storage->GetLogInfo(c.storage->LogicalCount()).Model.empty());
+}
+
+// The letters of each physical drive: by device number, by the volume's extent against the drive's
+// partitions, and a substituted drive through the drive that holds its folder.
+TEST(StorageCollector, LogicalDrivesLinkToTheirPhysicalDrives) {
+    Collected c;
+    ASSERT_TRUE(platform::capture::LoadCapturedMachine(c.machine, QUILLON_TEST_DATA "/machines/two-drives"));
+    c.Refresh();
+    ASSERT_EQ(c.storage->LogicalCount(), 3);
+    EXPECT_EQ(c.machine.devices.refused, 0);
+
+    const TDeviceInfo system = c.storage->GetLogInfoBySign('c');
+    EXPECT_EQ(system.Kind, TDeviceInfoKind::dikLogicalDrive);
+    EXPECT_EQ(system.Drive, 'C');
+    EXPECT_EQ(system.Device, static_cast<std::uint32_t>('C'));
+    EXPECT_EQ(system.PhysicalIndex, 1);
+    EXPECT_EQ(system.LayoutIndex, 1);
+    EXPECT_EQ(system.Model, "NVMe SHPP41-2000GM");
+    EXPECT_EQ(system.VolumeLabel, "System");
+    EXPECT_EQ(system.VolumeID, "\\\\?\\Volume{6f2c1a4e-0b7d-4c1e-9a55-3d2e8f1b7c20}");
+    EXPECT_EQ(system.LogicalSerial, "5a1b2c3d");
+    EXPECT_EQ(system.FileSystem, "NTFS");
+    EXPECT_EQ(system.ClusterSize, 4096u);
+    EXPECT_EQ(system.LogicalSize, 2000381091840u);
+    EXPECT_EQ(system.DosDevice, "\\Device\\HarddiskVolume4");
+    EXPECT_EQ(system.MediaType, static_cast<std::uint32_t>(dtFixed));
+    ASSERT_EQ(system.DiskExtents.size(), 1u);
+    EXPECT_EQ(system.DiskExtents[0].StartingOffset, 17825792);
+    // Merged from its physical drive: the NVMe health figures.
+    EXPECT_EQ(system.Temperature, 57);
+
+    const TDeviceInfo data = c.storage->GetLogInfoBySign('D');
+    EXPECT_EQ(data.PhysicalIndex, 0);
+    EXPECT_EQ(data.Model, "KINGSTON SA400S37240G");
+    EXPECT_EQ(data.VolumeLabel, "Data");
+
+    // S: is C:\Projects substituted: opened as C:, so on the NVMe drive; no volume of its own.
+    const TDeviceInfo substituted = c.storage->GetLogInfoBySign('S');
+    EXPECT_EQ(substituted.DosDevice, "\\??\\C:\\Projects");
+    EXPECT_EQ(substituted.PhysicalIndex, 1);
+    EXPECT_TRUE(substituted.VolumeID.empty());
+    EXPECT_EQ(c.storage->FindPhysical('s'), 1);
+
+    // What the Drives page shows for each disk: the letters whose PhysicalIndex is the disk's index.
+    std::string letters[2];
+    for (int i = 0; i < c.storage->LogicalCount(); ++i) {
+        const TDeviceInfo l = c.storage->GetLogInfo(i);
+        ASSERT_GE(l.PhysicalIndex, 0);
+        letters[l.PhysicalIndex] += l.Drive;
+    }
+    EXPECT_EQ(letters[0], "D");
+    EXPECT_EQ(letters[1], "CS");
+
+    ASSERT_EQ(c.storage->VolumeTable().size(), 2u);
+    EXPECT_EQ(c.storage->VolumeTable()[0].MountPath, "C:");
+    EXPECT_EQ(c.storage->VolumeTable()[0].DeviceName, "\\Device\\HarddiskVolume4");
+}
+
+// A letter without a model from the storage stack takes the mounted-device text; one with neither is
+// left out.
+TEST(StorageCollector, LogicalDriveModelFromMountedDevicesElseLeftOut) {
+    Collected c;
+    c.machine.volumes.Add("E:\\", platform::fake::EmptyDrive(platform::kDriveRemovable));
+    c.machine.volumes.Add("F:\\", platform::fake::EmptyDrive(platform::kDriveRemovable));
+    c.machine.registry.Set(
+        platform::RegRoot::LocalMachine, "SYSTEM\\MountedDevices", "\\DosDevices\\E:",
+        {platform::RegType::Binary, Bytes{'C', 'A', 'R', 'D', ' ', 'R', 'E', 'A', 'D', 'E', 'R'}});
+    c.Refresh();
+    ASSERT_EQ(c.storage->LogicalCount(), 1);
+    const TDeviceInfo card = c.storage->GetLogInfo(0);
+    EXPECT_EQ(card.Model, "CARD READER");
+    EXPECT_TRUE(card.Removable);
+    EXPECT_EQ(card.DeviceType, 7u);
+    EXPECT_EQ(card.PhysicalIndex, -1);
 }
 
 TEST(StorageCollector, BusTypeTexts) {
@@ -184,6 +259,7 @@ TEST(StorageCollector, BusTypeTexts) {
 }  // namespace
 
 #include "platform/capture/device_capture.h"
+#include "platform/capture/volumes_capture.h"
 #include "platform/capture/temp_folder.h"
 
 namespace {
@@ -197,17 +273,31 @@ TEST(StorageCapture, RecordedAnswersReplayAsTheSameDrives) {
     original.machine.devices.interfaces.emplace_back(
         "\\\\?\\scsi#disk&ven_nvme#5&1#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}", "\\\\.\\PhysicalDrive1");
     platform::capture::RecordingDeviceIo recording(original.machine.devices);
+    platform::capture::RecordingVolumes recordingVolumes(original.machine.volumes);
     platform::Platform p = original.machine.Get();
     p.devices = &recording;
+    p.volumes = &recordingVolumes;
     TOrdex_Storage first(nullptr, p);
     first.RefreshData(kAllScanObjects);
     platform::capture::testing::TempFolder folder;
     ASSERT_TRUE(recording.WriteTo(folder.Path()));
+    ASSERT_TRUE(recordingVolumes.WriteTo(folder.Path()));
 
     Collected replay;
     platform::capture::LoadCapturedDevices(replay.machine.devices, folder.Path());
+    platform::capture::LoadCapturedVolumes(replay.machine.volumes, folder.Path());
     replay.Refresh();
     ASSERT_EQ(replay.storage->PhysicalCount(), first.PhysicalCount());
+    ASSERT_EQ(first.LogicalCount(), 3);
+    ASSERT_EQ(replay.storage->LogicalCount(), first.LogicalCount());
+    for (int i = 0; i < first.LogicalCount(); ++i) {
+        const TDeviceInfo a = first.GetLogInfo(i);
+        const TDeviceInfo b = replay.storage->GetLogInfo(i);
+        EXPECT_EQ(a.Drive, b.Drive);
+        EXPECT_EQ(a.PhysicalIndex, b.PhysicalIndex);
+        EXPECT_EQ(a.VolumeID, b.VolumeID);
+        EXPECT_EQ(a.DosDevice, b.DosDevice);
+    }
     ASSERT_EQ(first.DiskInterfaceLines().size(), 1u);
     EXPECT_EQ(replay.storage->DiskInterfaceLines(), first.DiskInterfaceLines());
     for (int i = 0; i < first.PhysicalCount(); ++i) {
