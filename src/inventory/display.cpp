@@ -95,12 +95,14 @@ void TOrdex_Display::RefreshData(TScanObjects scanObjects) {
             if (!instanceId.empty() && instanceId != "\\") {
                 bus = ReadRegistryPart(instanceId, adapter);
             }
-            ReadKernelGraphics(adapter);
+            const bool openedByLuid = ReadKernelGraphics(adapter);
             if (bus) {
                 adapter.InterfaceType = bus->InterfaceType;
                 adapter.PCI = static_cast<std::int32_t>(bus->BusNumber);
             }
-            const bool onBus = adapter.PCI >= 0 || adapter.InterfaceType > 0;
+            // An adapter that tells no bus position but that the kernel graphics opens by its LUID is a
+            // graphics device all the same (a virtual machine's or compatibility layer's adapter).
+            const bool onBus = adapter.PCI >= 0 || adapter.InterfaceType > 0 || openedByLuid;
             const bool software = (adapter.Flags & kAdapterTypeSoftwareDevice) != 0;
             if (onBus && !software && !Listed(adapter.SymbolicLink)) {
                 const THardwareIds ids = ParseHardwareIds(adapter.SymbolicLink);
@@ -229,14 +231,14 @@ std::optional<TResourceListBus> TOrdex_Display::ReadRegistryPart(std::string_vie
     return bus;
 }
 
-void TOrdex_Display::ReadKernelGraphics(TDisplayAdapter& adapter) const {
+bool TOrdex_Display::ReadKernelGraphics(TDisplayAdapter& adapter) const {
     const platform::IKernelGraphics* kmt = Platform().kernelGraphics;
     if (!kmt || !kmt->CanOpenFromLuid()) {
-        return;
+        return false;
     }
     const auto handle = kmt->OpenAdapterFromLuid(adapter.LUID);
     if (!handle) {
-        return;
+        return false;
     }
     adapter.Flags = QueryU32(*kmt, *handle, platform::kKmtQueryAdapterType).value_or(0);
     if (const auto version = QueryU32(*kmt, *handle, platform::kKmtQueryDriverVersion)) {
@@ -268,6 +270,7 @@ void TOrdex_Display::ReadKernelGraphics(TDisplayAdapter& adapter) const {
         adapter.Nodes.push_back(*name);
     }
     kmt->CloseAdapter(*handle);
+    return true;
 }
 
 }  // namespace inventory

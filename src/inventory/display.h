@@ -74,7 +74,7 @@ class TOrdex_Display : public TOrdex_Component {
     // The resource list's bus, when the device has one.
     std::optional<TResourceListBus> ReadRegistryPart(std::string_view instanceId,
                                                      TDisplayAdapter& adapter) const;
-    void ReadKernelGraphics(TDisplayAdapter& adapter) const;
+    bool ReadKernelGraphics(TDisplayAdapter& adapter) const;
     bool Listed(const std::string& symbolicLink) const;
 
     std::vector<TDisplayAdapter> adapters_;

@@ -78,6 +78,14 @@ std::string WithoutTrailingSeparator(std::string text) {
     return text;
 }
 
+// A disk whose descriptor names neither vendor nor product (a compatibility layer's storage stack
+// answers so) is named after its bus, the way the system's device list names such disks.
+void NameNamelessDisk(TDeviceInfo& r) {
+    if (core::Trim(r.Model).empty() && r.DeviceType == kTypeDisk && r.BusType != 0) {
+        r.Model = storage::BusTypeText(r.BusType, false) + " Disk Device";
+    }
+}
+
 TDeviceInfo Lookup(const std::vector<TDeviceInfo>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) {
         return ZeroDeviceInfo();
@@ -215,7 +223,9 @@ void TOrdex_Storage::AddLogicalDrive(char letter) {
                 r.SerialNumber = std::move(usbSerial);
             }
         }
-        IdentityQueries(q, r, NameKind::Disk);
+        if (IdentityQueries(q, r, NameKind::Disk)) {
+            NameNamelessDisk(r);
+        }
         q.Details(r);
     }
 
@@ -272,7 +282,11 @@ void TOrdex_Storage::AddPhysicalDevice(std::uint32_t n) {
                 r.SerialNumber = std::move(serial);
             }
         }
-        found = IdentityQueries(q, r, name.kind) || found;
+        const bool identified = IdentityQueries(q, r, name.kind);
+        if (identified && name.kind == NameKind::Disk) {
+            NameNamelessDisk(r);
+        }
+        found = identified || found;
         q.Details(r);
         if (r.Model.empty() || !found) {
             continue;

@@ -28,7 +28,8 @@ struct FamilyEntry {
 // - Intel ("Intel 320 / 53x / 730 / DC S3x00 Series"; Intel's SSD SMART attribute lists): 233
 //   Media_Wearout_Indicator, normalised from 100; 241/242 Host_Writes_32MiB / Host_Reads_32MiB.
 // - Phison controllers, sold as Kingston A400, Patriot and Silicon Power ("SPCC") drives ("Phison
-//   Driven SSDs", which cites Phison's attribute document): 231 SSD_Life_Left; 241/242
+//   Driven SSDs", which cites Phison's attribute document): 231 SSD_Life_Left, the percent in the raw
+//   value (an A400 with some 9 TB written reads current 7, raw 93); 241/242
 //   Lifetime_Writes_GiB / Lifetime_Reads_GiB.
 // - SandForce controllers, Kingston SSDNow V300 and Corsair Force ("SandForce Driven SSDs"): 231
 //   SSD_Life_Left; 241/242 Lifetime_Writes_GiB / Lifetime_Reads_GiB.
@@ -37,7 +38,7 @@ struct FamilyEntry {
 constexpr SsdAttributeRule kSamsung{"Samsung", 177, 241, 242, kLba};
 constexpr SsdAttributeRule kMicron{"Crucial/Micron", 202, 246, 0, kLba};
 constexpr SsdAttributeRule kIntel{"Intel", 233, 241, 242, k32MiB};
-constexpr SsdAttributeRule kPhison{"Phison", 231, 241, 242, kGiB};
+constexpr SsdAttributeRule kPhison{"Phison", 231, 241, 242, kGiB, true};
 constexpr SsdAttributeRule kSandForce{"SandForce", 231, 241, 242, kGiB};
 constexpr SsdAttributeRule kWesternDigital{"Western Digital", 230, 241, 242, kGiB};
 
@@ -120,11 +121,14 @@ HostDataTotals SsdHostDataTotals(std::string_view model, std::span<const SmartAt
 }
 
 std::int32_t SsdRemainingLife(std::string_view model, std::span<const SmartAttribute> attributes) {
-    const SmartAttribute* a = FindAttribute(attributes, SsdRuleFor(model).lifeAttribute);
-    if (a == nullptr || a->Current > 100) {
-        return -1;  // some drives report 253 until the first measurement: no percentage
+    const SsdAttributeRule& rule = SsdRuleFor(model);
+    const SmartAttribute* a = FindAttribute(attributes, rule.lifeAttribute);
+    if (a == nullptr) {
+        return -1;
     }
-    return a->Current;
+    const std::uint64_t percent = rule.lifeInRaw ? a->RawValue() : a->Current;
+    // Some drives report 253 until the first measurement: no percentage.
+    return percent > 100 ? -1 : static_cast<std::int32_t>(percent);
 }
 
 }  // namespace inventory::storage

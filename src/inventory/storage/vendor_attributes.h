@@ -16,6 +16,7 @@ struct SsdAttributeRule {
     std::uint8_t writtenAttribute = 0;
     std::uint8_t readAttribute = 0;  // 0: the family counts no host reads
     std::uint64_t unitBytes = 512;   // bytes per raw count of the two counters
+    bool lifeInRaw = false;          // the life attribute's raw value, not its current value, is the percent
 };
 
 // The rule of the drive family the model belongs to; the generic rule (life in 231, counters 241 and
@@ -34,7 +35,8 @@ struct HostDataTotals {
 // The host totals of a SATA drive from its attribute table, each in its family's unit.
 HostDataTotals SsdHostDataTotals(std::string_view model, std::span<const SmartAttribute> attributes);
 
-// Remaining life in percent (0-100) from the family's life attribute; -1 when the table lacks it.
+// Remaining life in percent (0-100) from the family's life attribute (its current value, or its raw
+// value where the family keeps the percent there); -1 when the table lacks it.
 std::int32_t SsdRemainingLife(std::string_view model, std::span<const SmartAttribute> attributes);
 
 }  // namespace inventory::storage

@@ -128,6 +128,37 @@ TEST_F(DisplayCollectorTest, AppendRuleDropsSoftwareAdaptersDuplicatesAndDevices
     EXPECT_EQ(d.GetAdapter(2).DeviceID, 0x4301u);
 }
 
+// The adapter a compatibility layer exposes: no location, no resource list, no friendly name, but a
+// LUID the kernel graphics opens; it is listed under its description with its registry figures.
+TEST(DisplayCollectorLuidOnly, AdapterOpenedByLuidIsListedWithoutBus) {
+    platform::fake::FakePlatform m;
+    const char* id = "PCI\\VEN_0000&DEV_0000&SUBSYS_00000000&REV_00\\00000000";
+    const platform::AdapterLuid luid{0x3EF, 0};
+    AddDisplayDevice(m, id);
+    m.deviceSetup.SetText(id, key::kDeviceDesc, "Wine Adapter");
+    m.deviceSetup.SetText(id, key::kDriver, "{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000");
+    SetLuid(m.deviceSetup, id, luid);
+    const std::string classKey =
+        "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\0000";
+    m.registry.Set(platform::RegRoot::LocalMachine, classKey, "HardwareInformation.DacType",
+                   {platform::RegType::Binary, {'I', 0, 'n', 0, 't', 0, 0, 0}});
+    m.registry.Set(platform::RegRoot::LocalMachine, classKey, "HardwareInformation.qwMemorySize",
+                   {platform::RegType::Qword, Le(1ull << 30, 8)});
+    m.kernelGraphics.adapters[luid] = {};
+    TOrdex_Display display(nullptr, m.Get());
+    display.RefreshData(kAllScanObjects);
+    ASSERT_EQ(display.AdapterCount(), 1);
+    EXPECT_EQ(display.GetAdapter(0).Name, "Wine Adapter");
+    EXPECT_EQ(display.GetAdapter(0).PCI, -1);
+    EXPECT_EQ(display.GetAdapter(0).Memory, 1ll << 30);
+    EXPECT_EQ(display.GetAdapterByLUID(luid), 0);
+
+    // Without the kernel graphics nothing tells that it is a graphics device on any bus.
+    m.kernelGraphics.available = false;
+    display.RefreshData(kAllScanObjects);
+    EXPECT_EQ(display.AdapterCount(), 0);
+}
+
 TEST_F(DisplayCollectorTest, ResourceListBusReplacesTheLocationBus) {
     m_.deviceSetup.SetText(kNvidiaId, key::kLocationInfo, "PCI bus 3, device 0, function 0");
     const auto& d = Refresh();

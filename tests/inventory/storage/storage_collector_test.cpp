@@ -247,6 +247,28 @@ TEST(StorageCollector, LogicalDriveModelFromMountedDevicesElseLeftOut) {
     EXPECT_EQ(card.PhysicalIndex, -1);
 }
 
+// What a compatibility layer's storage stack answers: a device number and a descriptor with no vendor
+// or product text, nothing else; the disk is named after its bus and its letter links to it.
+TEST(StorageCollector, DiskWithoutVendorOrProductIsNamedAfterItsBus) {
+    Collected c;
+    const std::string stack = "busType=1\nscsiDeviceType=7\ndeviceNumber=0\n";
+    c.machine.devices.devices["\\\\.\\PhysicalDrive0"] = storage_test::Drive({}, stack);
+    c.machine.devices.devices["\\\\.\\C:"] = storage_test::Drive({}, stack);
+    c.machine.volumes.Add("C:\\", platform::fake::EmptyDrive(platform::kDriveFixed));
+    c.Refresh();
+    ASSERT_EQ(c.storage->PhysicalCount(), 1);
+    EXPECT_EQ(c.storage->GetPhysInfo(0).Model, "SCSI Disk Device");
+    ASSERT_EQ(c.storage->LogicalCount(), 1);
+    EXPECT_EQ(c.storage->GetLogInfo(0).PhysicalIndex, 0);
+
+    // A descriptor that names the product keeps that name.
+    c.machine.devices.devices["\\\\.\\PhysicalDrive0"] =
+        storage_test::Drive({}, stack + "product=VBOX HARDDISK\n");
+    c.Refresh();
+    ASSERT_EQ(c.storage->PhysicalCount(), 1);
+    EXPECT_EQ(c.storage->GetPhysInfo(0).Model, "VBOX HARDDISK");
+}
+
 TEST(StorageCollector, BusTypeTexts) {
     EXPECT_EQ(TOrdex_Storage::GetBusTypeStr(0, false), "Unknown (0x0)");
     EXPECT_EQ(TOrdex_Storage::GetBusTypeStr(0x20, false), "Unknown (0x20)");

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "inventory/storage.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/make_platform.h"
 #include "platform/win32/proc_address.h"
 #include "sensors/disk_health.h"
 #include "wine/sensors/library_paths.h"
@@ -51,7 +53,9 @@ TEST(DiskHealthWine, UnknownDriveFailsWithUnknownValuesAndDestroysTheContext) {
     EXPECT_EQ(openContexts(), 0);
 }
 
-TEST(DiskHealthWine, StandInLibraryKnowsNoDrive) {
+// The program's own library beside the program: it reports exactly the fixed disks the storage
+// collector finds in this process, each under its drive number, and nothing for another number.
+TEST(DiskHealthWine, ProgramLibraryReportsTheCollectorsDisks) {
     RedirectingLoader loader(wine::ProgramBinFolder() + std::string(DiskInfoWrapper::kLibraryName));
     DiskInfoWrapper wrapper(loader);
     ASSERT_TRUE(wrapper.LoadDiskHealthLibrary());
@@ -59,9 +63,25 @@ TEST(DiskHealthWine, StandInLibraryKnowsNoDrive) {
     wrapper.UnloadDiskHealthLibrary();
     EXPECT_FALSE(IsLoaded(L"DiskInfo.dll"));
 
-    const DiskHealthResult result = wrapper.QueryDiskHealth(0);
-    EXPECT_FALSE(result.Success);
-    EXPECT_EQ(result.Values, DiskHealth{});
+    const auto owner = platform::win32::MakeWin32Platform();
+    inventory::TOrdex_Storage storage(nullptr, owner->Get());
+    storage.SetSendSmartEnable(false);
+    storage.RefreshData(inventory::kAllScanObjects);
+    std::vector<std::int32_t> disks;
+    for (int i = 0; i < storage.PhysicalCount(); ++i) {
+        const inventory::TDeviceInfo r = storage.GetPhysInfo(i);
+        if (r.Kind == inventory::TDeviceInfoKind::dikPhysicalDrive && r.DeviceType == 7) {
+            disks.push_back(static_cast<std::int32_t>(r.Device));
+        }
+    }
+    for (const std::int32_t n : disks) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(wrapper.QueryDiskHealth(n).Success);
+        EXPECT_FALSE(IsLoaded(L"DiskInfo.dll"));
+    }
+    const DiskHealthResult absent = wrapper.QueryDiskHealth(255);
+    EXPECT_FALSE(absent.Success);
+    EXPECT_EQ(absent.Values, DiskHealth{});
     EXPECT_FALSE(IsLoaded(L"DiskInfo.dll"));
 }
 
