@@ -15,6 +15,9 @@ for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-de
 done
 # libatasmart-bin (skdump): the independent ATA IDENTIFY and SMART decoder of the drive tests.
 have libatasmart-bin || need+=(libatasmart-bin)
+# smartmontools (smartctl): the second oracle of the drive tests (attribute names, thresholds, the drive
+# database behind the SSD vendor rules).
+have smartmontools || need+=(smartmontools)
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive

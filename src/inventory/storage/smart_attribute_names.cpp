@@ -21,6 +21,7 @@ constexpr std::pair<std::uint8_t, std::string_view> kNames[] = {
     {11, "Calibration_Retry_Count"},
     {12, "Power_Cycle_Count"},
     {13, "Read_Soft_Error_Rate"},
+    {22, "Helium_Level"},
     {170, "Available_Reservd_Space"},
     {171, "Program_Fail_Count"},
     {172, "Erase_Fail_Count"},
