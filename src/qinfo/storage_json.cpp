@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "inventory/storage/health_figures.h"
 #include "inventory/storage/health_verdict.h"
 #include "inventory/storage/nvme.h"
 #include "inventory/storage/smart_attributes.h"
@@ -172,6 +173,17 @@ void WriteRecord(core::JsonWriter& json, const TDeviceInfo& r) {
     json.String("Verdict", HealthVerdictText(health.Verdict));
     json.Strings("Reasons", health.Reasons);
     json.EndObject();
+    if (r.Kind != TDeviceInfoKind::dikLogicalDrive) {
+        // What the disk-health library reports for the drive.
+        const DriveHealthFigures f = HealthFiguresOf(r);
+        json.BeginObject("HealthFigures");
+        json.Number("PowerOnHours", std::int64_t{f.PowerOnHours});
+        json.Number("Temperature", std::int64_t{f.Temperature});
+        json.Number("ReadGB", std::int64_t{f.ReadGB});
+        json.Number("WrittenGB", std::int64_t{f.WrittenGB});
+        json.Number("RemainingLife", std::int64_t{f.RemainingLife});
+        json.EndObject();
+    }
     json.EndObject();
 }
 
@@ -188,6 +200,15 @@ void WriteStorage(core::JsonWriter& json, const TOrdex_Storage& storage) {
     json.BeginArray("Logical");
     for (int i = 0; i < storage.LogicalCount(); ++i) {
         WriteRecord(json, storage.GetLogInfo(i));
+    }
+    json.EndArray();
+    json.BeginArray("VolumeTable");
+    for (const TVolumeTableEntry& v : storage.VolumeTable()) {
+        json.BeginObject();
+        json.String("MountPath", v.MountPath);
+        json.String("DeviceName", v.DeviceName);
+        json.String("VolumeName", v.VolumeName);
+        json.EndObject();
     }
     json.EndArray();
 }
