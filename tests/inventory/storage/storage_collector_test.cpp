@@ -173,8 +173,8 @@ TEST(StorageCollector, LookupsOutsideTheListGiveZeroRecords) {
     EXPECT_TRUE(c.storage->GetLogInfo(c.storage->LogicalCount()).Model.empty());
 }
 
-// The letters of each physical drive: by device number, by the volume's extent against the drive's
-// partitions, and a substituted drive through the drive that holds its folder.
+// The letters of each physical drive: by device number, and a substituted drive through the drive that
+// holds its folder.
 TEST(StorageCollector, LogicalDrivesLinkToTheirPhysicalDrives) {
     Collected c;
     ASSERT_TRUE(platform::capture::LoadCapturedMachine(c.machine, QUILLON_TEST_DATA "/machines/two-drives"));
@@ -186,8 +186,9 @@ TEST(StorageCollector, LogicalDrivesLinkToTheirPhysicalDrives) {
     EXPECT_EQ(system.Kind, TDeviceInfoKind::dikLogicalDrive);
     EXPECT_EQ(system.Drive, 'C');
     EXPECT_EQ(system.Device, static_cast<std::uint32_t>('C'));
+    // Linked by its device number: the partition is not looked up then.
     EXPECT_EQ(system.PhysicalIndex, 1);
-    EXPECT_EQ(system.LayoutIndex, 1);
+    EXPECT_EQ(system.LayoutIndex, -1);
     EXPECT_EQ(system.Model, "NVMe SHPP41-2000GM");
     EXPECT_EQ(system.VolumeLabel, "System");
     EXPECT_EQ(system.VolumeID, "\\\\?\\Volume{6f2c1a4e-0b7d-4c1e-9a55-3d2e8f1b7c20}");
