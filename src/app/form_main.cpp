@@ -18,6 +18,7 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
     CreateInfoPageComponents();
     CreateUpdateComponents();
     CreateChartComponents();
+    CreateDrivesPageComponents();
     CreateLanguageComponents();
 }
 

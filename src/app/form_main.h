@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/drive_figures.h"
 #include "app/messages.h"
 #include "app/page_texts.h"
 #include "app/sampler.h"
@@ -18,6 +19,7 @@
 #include "i18n/lang_res.h"
 #include "inventory/disk.h"
 #include "inventory/storage.h"
+#include "sensors/disk_health.h"
 #include "inventory/system_info.h"
 #include "platform/platform.h"
 #include "sensors/bridge_monitor.h"
@@ -25,6 +27,8 @@
 #include "ui/area_chart.h"
 #include "ui/bar_chart.h"
 #include "ui/bmp_button.h"
+#include "ui/capacity_bar.h"
+#include "ui/thermometer.h"
 #include "ui/combo_box.h"
 #include "ui/form.h"
 #include "ui/hint_window.h"
@@ -306,6 +310,45 @@ class TFormMain : public ui::TForm {
     ui::TLabel* LabelGPUInfoWDDM = nullptr;
     ui::TLabel* LabelGPUInfoFunctions = nullptr;
 
+    // ---- Drives page (form_main_drives.cpp, form_main_drives_components.cpp)
+    void ElComboBoxDrivesSelectedChange(ui::TControl& sender);
+    // True when the system reports delete notifications (TRIM) switched on; system-wide.
+    bool IsTrimEnabled();
+    // Why the last TRIM query gave no answer; empty when it answered.
+    std::string TrimQueryFailure;
+    // The storage collector's records as the Drives page reads them (tests bring their own).
+    virtual void RefreshDriveRecords();
+    virtual int DrivePhysicalCount() const;
+    virtual inventory::TDeviceInfo DrivePhysInfo(int index) const;
+    virtual int DriveLogicalCount() const;
+    virtual inventory::TDeviceInfo DriveLogInfo(int index) const;
+    // Free bytes of a drive letter through Ordex_Disk (Drive set to the letter and a colon).
+    virtual std::int64_t DriveFreeSpace(char letter);
+    // One session of the disk-health library for a physical drive number.
+    virtual sensors::DiskHealthResult QueryDiskHealth(std::int32_t driveNumber);
+    // Monitoring of the shown drive: set-up and removal (form_main_drives_monitoring_buttons.cpp).
+    void AdvSmoothButtonDrivesMonitoringCreateClick(ui::TControl& sender);
+    void AdvSmoothButtonDrivesMonitoringDeleteClick(ui::TControl& sender);
+    // A message of the Drives page read from the language section by number; empty without one.
+    std::string DrivesMessage(int number) const;
+    ui::TValueLabel *LabelDrivesInfoModel = nullptr, *LabelDrivesInfoDevice = nullptr,
+                    *LabelDrivesInfoBus = nullptr, *LabelDrivesInfoSerial = nullptr,
+                    *LabelDrivesInfoRevision = nullptr, *LabelDrivesInfoSmart = nullptr,
+                    *LabelDrivesInfoTrim = nullptr, *LabelDrivesInfoCapacity = nullptr,
+                    *LabelDrivesInfoRead = nullptr, *LabelDrivesInfoWrite = nullptr,
+                    *LabelDrivesStateHours = nullptr, *LabelDrivesStateLifetime = nullptr;
+    ui::TLabel* LabelDrivesLifetimeState = nullptr;
+    ui::TLabel* LabelDrivesHealthState = nullptr;
+    ui::TLabel* LabelDrivesTemperatureC = nullptr;
+    ui::TLabel* LabelDrivesTemperatureCelsius = nullptr;
+    ui::TLabel* LabelDrivesTemperatureFahrenheit = nullptr;
+    ui::TCapacityBar* AdvSmoothCapacityBarDrivesUsage = nullptr;
+    ui::TCapacityBar* AdvSmoothCapacityBarDrivesLifetime = nullptr;
+    ui::TThermometer* ImageDrivesThermometer = nullptr;
+    ui::TPanel* RzPanelDrivesTemperature = nullptr;
+    ui::TBmpButton* AdvSmoothButtonDrivesMonitoringCreate = nullptr;
+    ui::TBmpButton* AdvSmoothButtonDrivesMonitoringDelete = nullptr;
+
     // The five page buttons in their order on the window.
     std::array<ui::TBmpButton*, 5> PageButtons() const;
     // The page panels ShowPage hides (all but the wait panel).
@@ -327,6 +370,13 @@ class TFormMain : public ui::TForm {
     // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
     std::vector<TAdapterLine> SystemPageAdapters() const;
     void CreateChartComponents();  // form_main_chart_components.cpp
+    void CreateDrivesPageComponents();  // form_main_drives_components.cpp
+    // The shown drive's health figures on the thermometer, hours, lifetime and totals labels.
+    void ShowDriveHealth(const TDriveHealthFigures& figures);
+    // The health verdict word next to the lifetime rating, its hint the deciding attributes.
+    void ShowDriveVerdict(const inventory::TDeviceInfo& record);
+    // One button visible: removal when the drive's monitoring key exists, else set-up.
+    void ShowDriveMonitoringButton(const std::string& serial);
     // Loads the sensor library from the program folder; false (and nothing loaded) on failure.
     bool LoadSensorLibraryFromProgramFolder();
     void ShowSensorLibraryError();

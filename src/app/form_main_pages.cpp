@@ -113,6 +113,4 @@ void TFormMain::FillRAMPage() {
     LabelRAMVirtualPagefiles->SetCaption(PageFilesText(PageFiles));
 }
 
-void TFormMain::FillDrivesList() {}
-
 }  // namespace app

@@ -29,6 +29,7 @@
 #include "platform/pdh.h"
 #include "platform/locale.h"
 #include "platform/system_performance.h"
+#include "platform/command_output.h"
 
 namespace platform {
 
@@ -75,6 +76,8 @@ struct Platform {
     IPdh* pdh = nullptr;
     // Number separators of the user; without it the C locale's.
     ILocale* numberLocale = nullptr;
+    // Console programs run hidden with their output read (the TRIM query); missing reads as not started.
+    ICommandOutput* commands = nullptr;
 };
 
 }  // namespace platform

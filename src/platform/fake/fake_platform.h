@@ -27,6 +27,7 @@
 #include "platform/fake/fake_device_io.h"
 #include "platform/fake/fake_locale_format.h"
 #include "platform/fake/fake_memory_status.h"
+#include "platform/fake/fake_command_output.h"
 #include "platform/platform.h"
 
 namespace platform::fake {
@@ -67,6 +68,7 @@ class FakePlatform {
     FakeSystemPerformance performance;
     FakePdh pdh;
     FakeLocale numberLocale;
+    FakeCommandOutput commands;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -97,6 +99,7 @@ class FakePlatform {
         p.pdh = &pdh;
         p.locale = &locale;
         p.numberLocale = &numberLocale;
+        p.commands = &commands;
         return p;
     }
 };

@@ -30,6 +30,7 @@
 #include "platform/win32/win32_device_io.h"
 #include "platform/win32/win32_locale_format.h"
 #include "platform/win32/win32_memory_status.h"
+#include "platform/win32/win32_command_output.h"
 
 namespace platform::win32 {
 
@@ -63,6 +64,7 @@ class Win32Platform {
     Win32SystemPerformance performance;
     Win32Pdh pdh;
     Win32Locale numberLocale;
+    Win32CommandOutput commands;
 
     platform::Platform Get() {
         platform::Platform p;
@@ -94,6 +96,7 @@ class Win32Platform {
         p.pdh = &pdh;
         p.locale = &locale;
         p.numberLocale = &numberLocale;
+        p.commands = &commands;
         return p;
     }
 };
