@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "ui/win32/automation_client.h"
@@ -156,6 +158,61 @@ TEST_F(ProgramWindow, LanguageMenuSwitchesTheCaptionsThroughThePipe) {
     ASSERT_TRUE(Ask("click LabelLanguage").ok);
     EXPECT_TRUE(Ask("quit").ok) << "with the menu open";
     EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0) << "the window did not close";
+}
+
+// The clipboard's text as UTF-8; nullopt when it holds no text.
+std::optional<std::string> ClipboardText() {
+    if (!OpenClipboard(nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+            std::string utf8(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+            utf8.resize(std::strlen(utf8.c_str()));
+            text = utf8;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard() {
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+TEST_F(ProgramWindow, ClickingAValueLabelPutsItsExactCaptionOnTheClipboard) {
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    // A one-line value, and the page-file list whose lines end in CR LF.
+    const struct {
+        const char* page;
+        const char* label;
+        bool multiLine;
+    } cases[] = {{"RzBmpButtonSystem", "LabelSystemOSVersion", false},
+                 {"RzBmpButtonRAM", "LabelRAMVirtualPagefiles", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(Ask(std::string("click ") + c.page).ok);
+        auto items = List();
+        ASSERT_TRUE(items.count(c.label));
+        const std::string caption = items[c.label].caption.value_or("");
+        ASSERT_FALSE(caption.empty()) << "Wine's machine fills this value";
+        if (c.multiLine) {
+            ASSERT_NE(caption.find("\r\n"), std::string::npos) << caption;
+        }
+        EmptyTheClipboard();
+        ASSERT_TRUE(Ask(std::string("click ") + c.label).ok);
+        EXPECT_EQ(ClipboardText(), caption);
+    }
+    EXPECT_TRUE(Ask("quit").ok);
+    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0);
 }
 
 TEST_F(ProgramWindow, UnknownNamesAndRequestsAreRefusedWithoutHarm) {
