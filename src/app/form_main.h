@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@
 #include "sensors/disk_health.h"
 #include "inventory/system_info.h"
 #include "platform/platform.h"
+#include "report/report_model.h"
 #include "sensors/bridge_monitor.h"
+#include "sensors/disk_health.h"
 #include "sensors/gpu_instance_name.h"
 #include "ui/area_chart.h"
 #include "ui/bar_chart.h"
@@ -163,6 +166,19 @@ class TFormMain : public ui::TForm {
     virtual void LabelReportClick(ui::TControl& sender);  // form_main_report.cpp
     virtual void ConfigureCrashReporter();                // form_main_crash_reporter.cpp
     virtual void CloseSensorLibrary();                    // form_main_sensors.cpp
+    // ---- HTML report (form_main_report.cpp, form_main_report_model.cpp)
+    // Everything the report shows, from the pages (refreshed first), chart series and collectors.
+    virtual report::TReportModel BuildReportModel(core::DateTime now);
+    // Caption of a component of the window; without one, the language file's [Report] entry of that
+    // name; without that, the built-in text.
+    std::string ReportCaption(std::string_view name, std::string_view builtIn) const;
+    // The maker's web site for the report's footer: the settings' "WebSiteDE" / "WebSite" values, else
+    // the built-in addresses.
+    std::string ReportWebSite(bool german) const;
+    // TRIM state of a drive for the report; not active unless a TRIM query answers otherwise.
+    virtual bool ReportDriveTrimActive(const inventory::TDeviceInfo& drive);
+    // The disk-health library's figures of one physical drive; nullopt when it cannot answer.
+    virtual std::optional<sensors::DiskHealth> QueryReportDiskHealth(std::int32_t driveNumber);
     // The crash reporter of this process (set by the entry point; none in tests unless they set one).
     crash::ICrashReporter* CrashReporter = nullptr;
     // Factory of the processor-load sampler (form_main_samplers.cpp); tests replace it.

@@ -10,6 +10,9 @@ class IProcessLauncher {
     // Opens a program by its full path through the shell ("open", shown normally), which also
     // asks for elevation when the program needs it. True when it started.
     virtual bool ShellOpen(std::string_view path, std::string_view parameters) = 0;
+    // Starts a program by its full path through the shell without a verb, shown (Explorer with
+    // "/select,"). True when it started.
+    virtual bool ShellStart(std::string_view /*path*/, std::string_view /*parameters*/) { return false; }
 };
 
 }  // namespace platform

@@ -21,6 +21,13 @@ class FakeProcessLauncher : public IProcessLauncher {
         started.push_back({std::string(path), std::string(parameters)});
         return result;
     }
+
+    std::vector<Start> shellStarts;  // ShellStart requests, in order
+    bool shellStartResult = true;
+    bool ShellStart(std::string_view path, std::string_view parameters) override {
+        shellStarts.push_back({std::string(path), std::string(parameters)});
+        return shellStartResult;
+    }
 };
 
 }  // namespace platform::fake

@@ -26,4 +26,13 @@ bool Win32ProcessLauncher::ShellOpen(std::string_view path, std::string_view par
     return ::ShellExecuteExW(&info) != FALSE;
 }
 
+bool Win32ProcessLauncher::ShellStart(std::string_view path, std::string_view parameters) {
+    const std::wstring file = Widen(path);
+    const std::wstring arguments = Widen(parameters);
+    // No verb: the program's default action, which for an executable is to start it.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(::GetActiveWindow(), nullptr, file.c_str(), arguments.c_str(), nullptr, SW_SHOW));
+    return result > 32;
+}
+
 }  // namespace platform::win32

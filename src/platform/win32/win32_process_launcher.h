@@ -6,6 +6,7 @@ namespace platform::win32 {
 class Win32ProcessLauncher : public IProcessLauncher {
   public:
     bool ShellOpen(std::string_view path, std::string_view parameters) override;
+    bool ShellStart(std::string_view path, std::string_view parameters) override;
 };
 
 }  // namespace platform::win32
