@@ -6,6 +6,11 @@
 #
 # SMBIOS: `qinfo smbios --from-dump` against `dmidecode --from-dump` on the largest real table
 # (VMware, 620 structures). Prints both times and the ratio dmidecode / qinfo (above 1: qinfo faster).
+#
+# Start-up (QUILLON_BENCH_STARTS, default 15): under Wine, the time until quillon.exe's window appears
+# with the System page filled against a bare Win32 window (register a class, create, show), in the
+# same prefix with a warm Wine server, alternating starts; prints the medians and the ratio
+# quillon / bare. QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 runs=${QUILLON_BENCH_RUNS:-200}
@@ -40,3 +45,13 @@ awk -v o="$ours" -v t="$theirs" -v n="$runs" 'BEGIN {
     printf "  dmidecode  %8.3f ms per run\n", t / n / 1000
     printf "  ratio dmidecode/qinfo: %.2f\n", t / o
 }'
+
+[ "${QUILLON_BENCH_SKIP_STARTUP:-0}" = "1" ] && exit 0
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target quillon quillon_lang window_appear_bench -j2 >/dev/null
+bash scripts/wine-prefix.sh
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source scripts/virtual-display.sh
+wineserver -p 2>/dev/null || true  # the server stays between the starts
+cd build/windows/bin
+wine ../testbin/window_appear_bench.exe quillon.exe "${QUILLON_BENCH_STARTS:-15}"

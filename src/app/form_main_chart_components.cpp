@@ -109,38 +109,24 @@ void TFormMain::CreateChartComponents() {
     struct InfoRow {
         ui::TLabel** field;
         const char* name;
-        const char* titleName;
         const char* title;
     };
     const InfoRow rows[] = {
-        {&LabelGPUInfoModel, "LabelGPUInfoModel", "LabelGPUInfoModelTitle", "Modell"},
-        {&LabelGPUInfoVendor, "LabelGPUInfoVendor", "LabelGPUInfoVendorTitle", "Hersteller"},
-        {&LabelGPUInfoVRAM, "LabelGPUInfoVRAM", "LabelGPUInfoVRAMTitle", "VRAM"},
-        {&LabelGPUInfoLocation, "LabelGPUInfoLocation", "LabelGPUInfoLocationTitle", "PCI-Position"},
-        {&LabelGPUInfoVBIOS, "LabelGPUInfoVBIOS", "LabelGPUInfoVBIOSTitle", "VBIOS"},
-        {&LabelGPUInfoDriver, "LabelGPUInfoDriver", "LabelGPUInfoDriverTitle", "Treiber-Version"},
-        {&LabelGPUInfoService, "LabelGPUInfoService", "LabelGPUInfoServiceTitle", "Dienstname"},
-        {&LabelGPUInfoWDDM, "LabelGPUInfoWDDM", "LabelGPUInfoWDDMTitle", "WDDM-Version"},
-        {&LabelGPUInfoFunctions, "LabelGPUInfoFunctions", "LabelGPUInfoFunctionsTitle", "GPU-Funktionen"},
+        {&LabelGPUInfoModel, "LabelGPUInfoModel", "Modell"},
+        {&LabelGPUInfoVendor, "LabelGPUInfoVendor", "Hersteller"},
+        {&LabelGPUInfoVRAM, "LabelGPUInfoVRAM", "VRAM"},
+        {&LabelGPUInfoLocation, "LabelGPUInfoLocation", "PCI-Position"},
+        {&LabelGPUInfoVBIOS, "LabelGPUInfoVBIOS", "VBIOS"},
+        {&LabelGPUInfoDriver, "LabelGPUInfoDriver", "Treiber-Version"},
+        {&LabelGPUInfoService, "LabelGPUInfoService", "Dienstname"},
+        {&LabelGPUInfoWDDM, "LabelGPUInfoWDDM", "WDDM-Version"},
+        {&LabelGPUInfoFunctions, "LabelGPUInfoFunctions", "GPU-Funktionen"},
     };
     int top = kGPUInfoTop;
     for (const InfoRow& row : rows) {
-        auto* title = Create<ui::TLabel>();
-        title->SetName(row.titleName);
-        title->SetParent(RzPanelGPU);
-        title->SetBounds(kGPUTitleLeft, top, kGPUValueLeft - kGPUTitleLeft - 8, 17);
-        title->SetCaption(row.title);
-        title->SetParentColor(true);
-        title->SetFont(ui::TFontSpec{"Segoe UI", 13, false, ui::kAccentColor});
-        auto* value = Create<ui::TLabel>();
-        value->SetName(row.name);
-        value->SetParent(RzPanelGPU);
-        value->SetBounds(kGPUValueLeft, top, kGPUValueWidth, 17);
-        value->SetParentColor(true);
-        value->SetCursor(ui::TCursor::HandPoint);
-        value->SetFont(ui::TFontSpec{"Segoe UI", 13, false, ui::kWhite});
-        value->OnClick = [this](ui::TControl& s) { LabelCopyClick(s); };
-        *row.field = value;
+        // The same title and value pair as the other information pages: copy on click, hint, focus.
+        *row.field = CreateInfoRow(RzPanelGPU, row.name, row.title, kGPUTitleLeft, kGPUValueLeft,
+                                   kGPUValueWidth, top, 1);
         top += kGPUInfoRow;
     }
 

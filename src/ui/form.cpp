@@ -196,6 +196,9 @@ void TForm::SetFocusedControl(TControl* control) {
     }
     if (control != nullptr) {
         control->Invalidate();
+        if (host_ != nullptr) {
+            host_->FocusChanged(control->AccessibleName(), control->Caption(), control->DeviceRect(dpi_));
+        }
     }
 }
 

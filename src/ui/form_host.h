@@ -54,6 +54,10 @@ class IFormHost {
     // until StopControlTimer(id). A host without timers leaves animations standing still.
     virtual void StartControlTimer(int /*id*/, int /*intervalMs*/) {}
     virtual void StopControlTimer(int /*id*/) {}
+    // The keyboard focus moved to a control (device pixels) with this accessible name and value,
+    // so that screen readers can announce it; a host without accessibility support ignores it.
+    virtual void FocusChanged(std::string_view /*name*/, std::string_view /*value*/,
+                              const TRect& /*deviceRect*/) {}
 };
 
 }  // namespace ui

@@ -42,9 +42,16 @@ class RecordingFormHost : public IFormHost {
     std::vector<MessageBoxCall> messageBoxCalls;
     int cursorX = -1, cursorY = -1;
     std::map<int, int> timers;  // running timers: id -> interval in ms
+    struct FocusCall {
+        std::string name, value;
+    };
+    std::vector<FocusCall> focusCalls;  // every focus change announced, in order
 
     void Invalidate(const TRect& r) override { invalidated.push_back(r); }
     void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
+    void FocusChanged(std::string_view name, std::string_view value, const TRect&) override {
+        focusCalls.push_back({std::string(name), std::string(value)});
+    }
     void Minimize() override { ++minimizeCount; }
     void Terminate() override { ++terminateCount; }
     void Close() override { ++closeCount; }

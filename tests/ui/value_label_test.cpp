@@ -166,6 +166,14 @@ TEST(ValueLabel, AccessibleNameIsTheTitleInItsCurrentLanguage) {
     EXPECT_EQ(f.a->AccessibleName(), "Kapazität");
     title->SetCaption("Capacity");
     EXPECT_EQ(f.a->AccessibleName(), "Capacity");
+
+    // The window hears of each focus move with the title as name and the shown text as value.
+    f.form.HandleKeyDown(ui::TForm::kKeyTab, false, false);
+    f.form.HandleKeyDown(ui::TForm::kKeyTab, false, false);
+    ASSERT_EQ(f.host.focusCalls.size(), 2u);
+    EXPECT_EQ(f.host.focusCalls[0].name, "Capacity");
+    EXPECT_EQ(f.host.focusCalls[0].value, "value A");
+    EXPECT_EQ(f.host.focusCalls[1].value, "value B");
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ void TFormWindow::Invalidate(const TRect& deviceRect) {
     window_.Invalidate(deviceRect);
 }
 
+void TFormWindow::FocusChanged(std::string_view name, std::string_view value, const TRect& /*deviceRect*/) {
+    if (!accessibleFocus_) {
+        accessibleFocus_ = std::make_unique<TAccessibleFocus>(window_.Handle());
+    }
+    accessibleFocus_->Announce(name, value);
+}
+
 void TFormWindow::SetClipboardText(std::string_view text) {
     window_.SetClipboardText(text);
 }

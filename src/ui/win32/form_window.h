@@ -7,6 +7,7 @@
 #include "platform/call_queue.h"
 #include "ui/form.h"
 #include "ui/form_host.h"
+#include "ui/win32/accessible_focus.h"
 #include "ui/win32/automation_server.h"
 #include "ui/win32/host_window.h"
 #include "ui/win32/window_client.h"
@@ -50,6 +51,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     bool CursorPos(int& clientX, int& clientY) const override;
     void StartControlTimer(int id, int intervalMs) override;
     void StopControlTimer(int id) override;
+    void FocusChanged(std::string_view name, std::string_view value, const TRect& deviceRect) override;
 
   private:
     // ---- IWindowClient
@@ -74,6 +76,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     TForm& form_;
     TWin32Window window_;
     std::unique_ptr<TAutomationServer> automation_;
+    std::unique_ptr<TAccessibleFocus> accessibleFocus_;
 };
 
 }  // namespace ui::win32

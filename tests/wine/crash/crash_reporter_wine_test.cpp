@@ -60,11 +60,21 @@ std::wstring CrashFolder() {
     return std::wstring(appData) + L"\\Brevant Software\\Quillon\\Crashes\\";
 }
 
+// Where the reporter writes when the crash folder cannot be made.
+std::wstring FallbackFolder() {
+    wchar_t temp[MAX_PATH + 1]{};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = temp;
+    if (!folder.empty() && folder.back() != L'\\') {
+        folder.push_back(L'\\');
+    }
+    return folder + L"Quillon Crashes\\";
+}
+
 // The files one process left ("Crash <time> <pid>.txt" and ".dmp"), by extension.
-std::map<std::wstring, std::wstring> FilesOf(DWORD processId) {
+std::map<std::wstring, std::wstring> FilesOf(DWORD processId, const std::wstring& folder = CrashFolder()) {
     std::map<std::wstring, std::wstring> files;
     WIN32_FIND_DATAW found{};
-    const std::wstring folder = CrashFolder();
     platform::win32::UniqueFind find(
         FindFirstFileW((folder + L"Crash * " + std::to_wstring(processId) + L".*").c_str(), &found));
     if (!find) {
@@ -238,6 +248,44 @@ TEST_F(CrashDialogWine, AFatalErrorOffersNoContinueAndRestartStartsTheProgramAga
     }
     EXPECT_FALSE(dialogOpen) << "the new process runs without error";
     EXPECT_TRUE(Ask("quit").ok);
+}
+
+// A file where the crash folder should be: the folder cannot be made, the pair goes to the
+// temporary folder and the dialog still comes.
+TEST_F(CrashDialogWine, AnUnwritableCrashFolderFallsBackToTheTemporaryFolderAndStillAsks) {
+    std::wstring folder = CrashFolder();
+    folder.pop_back();  // no trailing backslash: the path names the folder itself
+    const std::wstring aside = folder + L".aside-" + std::to_wstring(GetCurrentProcessId());
+    const bool moved = MoveFileW(folder.c_str(), aside.c_str()) != FALSE;
+    UniqueHandle blocker(
+        CreateFileW(folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(blocker) << "the file in the folder's place, error " << GetLastError();
+    blocker = UniqueHandle();
+    struct TRestore {
+        std::wstring folder, aside;
+        bool moved;
+        ~TRestore() {
+            DeleteFileW(folder.c_str());
+            if (moved) {
+                MoveFileW(aside.c_str(), folder.c_str());
+            }
+        }
+    } restore{folder, aside, moved};
+
+    child_ = Start(L"", L"handler", pipe_);
+    ASSERT_TRUE(child_.process);
+    auto buttons = WaitForDialog();
+    ASSERT_EQ(buttons.size(), 5u) << "the dialog comes although the crash folder cannot be made";
+    auto files = FilesOf(child_.id, FallbackFolder());
+    EXPECT_TRUE(files.count(L".txt")) << "the report is in the temporary folder";
+    EXPECT_TRUE(files.count(L".dmp")) << "so is the minidump";
+    ASSERT_TRUE(buttons[Message(6)].id.has_value());
+    EXPECT_TRUE(Ask("dialog-press " + std::to_string(*buttons[Message(6)].id)).ok);
+    EXPECT_TRUE(Ask("quit").ok);
+    EXPECT_EQ(WaitForSingleObject(child_.process.Get(), 10000), WAIT_OBJECT_0);
+    for (const auto& [extension, path] : files) {
+        DeleteFileW(path.c_str());
+    }
 }
 
 }  // namespace
