@@ -15,6 +15,10 @@ for p in cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-de
 done
 # libatasmart-bin (skdump): the independent ATA IDENTIFY and SMART decoder of the drive tests.
 have libatasmart-bin || need+=(libatasmart-bin)
+# The HTML report check (scripts/check-report.sh): a headless browser, the HTML checker, PDF to PNG.
+for p in chromium tidy poppler-utils; do
+    have "$p" || need+=("$p")
+done
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive
