@@ -18,6 +18,10 @@ have libatasmart-bin || need+=(libatasmart-bin)
 # smartmontools (smartctl): the second oracle of the drive tests (attribute names, thresholds, the drive
 # database behind the SSD vendor rules).
 have smartmontools || need+=(smartmontools)
+# The HTML report check (scripts/check-report.sh): a headless browser, the HTML checker, PDF to PNG.
+for p in chromium tidy poppler-utils; do
+    have "$p" || need+=("$p")
+done
 if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive

@@ -110,6 +110,16 @@ const TRule kRules[] = {
       "color: #6b7280;", "font-size: 13px;"}},
 };
 
+// Narrow screens (phones): labels above their values, less padding.
+const TRule kNarrowRules[] = {
+    {"body", {"padding: 20px 10px;"}},
+    {".navigation", {"padding: 15px;"}},
+    {".info-section, .chart-container", {"padding: 20px 15px;"}},
+    {".info-row", {"flex-direction: column;"}},
+    {".info-label", {"flex: none;", "width: auto;", "padding-right: 0;"}},
+    {".main-title", {"font-size: 32px;"}},
+};
+
 // Print: black on white, flat blocks; the navigation is of no use on paper.
 const TRule kPrintRules[] = {
     {"body", {"background: #ffffff;", "color: #000000;", "padding: 0;"}},
@@ -139,6 +149,11 @@ void WriteStyleSheet(THtmlLines& out, int level) {
     for (const TRule& rule : kRules) {
         WriteRule(out, level, rule);
     }
+    out.Line(level, "@media (max-width: 600px) {");
+    for (const TRule& rule : kNarrowRules) {
+        WriteRule(out, level + 1, rule);
+    }
+    out.Line(level, "}");
     out.Line(level, "@media print {");
     for (const TRule& rule : kPrintRules) {
         WriteRule(out, level + 1, rule);

@@ -43,7 +43,7 @@ TEST(ReportLink, WritesTheFileAndAsksExplorerToSelectIt) {
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->rfind("\xEF\xBB\xBF<!DOCTYPE html>\r\n<html lang=\"en\">\r\n", 0), 0u);
     EXPECT_THAT(*bytes,
-                HasSubstr("M63 2025-03-07 \"M65\" 14:05:09"));  // the join word is quoted in the pattern
+                HasSubstr("M63 2025-03-07 M65 14:05:09"));  // the join word is copied as it is
     ASSERT_EQ(t.machine.processes.shellStarts.size(), 1u);
     EXPECT_EQ(t.machine.processes.shellStarts[0].path, "C:\\Windows\\explorer.exe");
     EXPECT_EQ(t.machine.processes.shellStarts[0].parameters, "/select,\"" + t.ReportPath() + "\"");

@@ -164,7 +164,7 @@ TEST(ReportCharts, FreshStartWithoutCpuSamplesShowsNoCpuCharts) {
     m.CPUProcs = {
         "Load of logical processors", {{"0", 0.01, 0}, {"1", 0.01, 0}, {"2", 0, 0}, {"3", 0, 0}}, false};
     const std::string html = report::GenerateHtmlReport(m);
-    EXPECT_THAT(html, Not(HasSubstr("chart-container")));
+    EXPECT_THAT(html, Not(HasSubstr("<div class=\"chart-container\">")));
 }
 
 TEST(ReportCharts, ProcessorListNeedsMoreThanTwoEntriesAboveZero) {
@@ -177,7 +177,7 @@ TEST(ReportCharts, ProcessorListNeedsMoreThanTwoEntriesAboveZero) {
 
     report::TReportModel m = SmallModel();
     m.CPUProcs = two;
-    EXPECT_THAT(report::GenerateHtmlReport(m), Not(HasSubstr("cpu-bar-row")));
+    EXPECT_THAT(report::GenerateHtmlReport(m), Not(HasSubstr("<div class=\"cpu-bar-row\">")));
 }
 
 TEST(ReportCharts, BarMaximaWidthsAndValues) {

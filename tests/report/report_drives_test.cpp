@@ -69,7 +69,7 @@ TEST(ReportDrives, TotalsInTheDrivesOwnUnits) {
     TDeviceInfo intel = FixedDisk();
     intel.Model = "INTEL SSDSC2BB480G4";
     intel.TotalLBAWritten = 100;  // units of 32 MiB
-    EXPECT_NEAR(report::RecordFigures(intel).WrittenGB, 100 * 33.554432, 1e-9);
+    EXPECT_NEAR(report::RecordFigures(intel).WrittenGB, 100 * 0.033554432, 1e-9);
 }
 
 TEST(ReportDrives, CompleteFiguresDoNotAskTheLibrary) {
