@@ -3,6 +3,8 @@
 // sequence. Each part of the window's behaviour that grows separately lives in its own file
 // (form_main_*.cpp); this class is their common home.
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/monitoring_tasks.h"
 #include "app/page_texts.h"
 #include "app/sampler.h"
 #include "crash/crash_reporter.h"
@@ -26,6 +29,7 @@
 #include "ui/bar_chart.h"
 #include "ui/bmp_button.h"
 #include "ui/combo_box.h"
+#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/hint_window.h"
 #include "ui/image.h"
@@ -142,7 +146,52 @@ class TFormMain : public ui::TForm {
     virtual void FillGPUList();               // form_main_pages.cpp
     virtual void RepairMonitoringTasks();     // form_main_monitoring.cpp
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
-    virtual void StartUpdateCheck();                            // form_main_update.cpp
+    // Drive monitoring (form_main_monitoring.cpp, panel in form_main_monitor_components.cpp).
+    void AdvSmoothButtonDrivesMonitoringCreateClick(ui::TControl& sender);
+    void AdvSmoothButtonDrivesMonitoringDeleteClick(ui::TControl& sender);
+    void AdvSmoothButtonMonitorStartClick(ui::TControl& sender);
+    void AdvSmoothButtonMonitorCancelClick(ui::TControl& sender);
+    void ElComboBoxMonitorNotificationChange(ui::TControl& sender);
+    void ElEditMonitorValueKeyPress(ui::TControl& sender, std::string& key);
+    void ElEditMonitorValueChange(ui::TControl& sender);
+    void ElEditMonitorValueExit(ui::TControl& sender);
+    // The drive the Drives page shows: model, device-type text and serial number of its labels.
+    struct TShownDrive {
+        std::string Model, Type, Serial;
+    };
+    virtual TShownDrive ShownDrive() const;
+    // Found, power-on hours (0 unknown) and used percentage (-1 unknown) of a drive by serial number.
+    struct TDriveHealth {
+        bool Found = false;
+        std::int64_t Hours = 0;
+        int Used = -1;
+    };
+    virtual TDriveHealth GetDriveHealthBySerial(const std::string& serial);
+    bool SendNotificationMail(const std::string& serial, const std::string& device, const std::string& mail,
+                              bool lifetime, const std::string& value);
+    void HTTPGetNotificationDoneString(const std::string& body);
+    std::unique_ptr<platform::IHttpTransfer> HTTPGetNotification;
+    ui::TLabel *LabelMonitorDeviceName = nullptr, *LabelMonitorDeviceType = nullptr,
+               *LabelMonitorDeviceSerial = nullptr, *LabelMonitorMailTitle = nullptr,
+               *LabelMonitorInfo = nullptr;
+    ui::TComboBox *ElComboBoxMonitorData = nullptr, *ElComboBoxMonitorInterval = nullptr,
+                  *ElComboBoxMonitorNotification = nullptr;
+    ui::TEdit *ElEditMonitorValue = nullptr, *ElEditMonitorMail = nullptr;
+    ui::TBmpButton *AdvSmoothButtonMonitorCancel = nullptr, *AdvSmoothButtonMonitorStart = nullptr;
+    ui::TValueLabel *LabelNotificationDeviceName = nullptr, *LabelNotificationDeviceType = nullptr,
+                    *LabelNotificationDeviceSerial = nullptr, *LabelNotificationDataHours = nullptr,
+                    *LabelNotificationDataPercentage = nullptr;
+    ui::TLabel *LabelNotificationArrowHours = nullptr, *LabelNotificationArrowPercentage = nullptr,
+               *LabelNotificationReachedHours = nullptr, *LabelNotificationReachedPercentage = nullptr,
+               *LabelNotificationRemoved = nullptr;
+    ui::TLabel* LabelMonitorRemoveFailed = nullptr;  // hidden: instruction of the removal error dialog
+    const ui::TControl *LabelNotificationDataHoursTitle = nullptr,
+                       *LabelNotificationDataPercentageTitle = nullptr;
+    // Waits a slice of the notification request's wait; tests replace it.
+    std::function<void(unsigned ms)> SleepSlice = [](unsigned ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    virtual void StartUpdateCheck();  // form_main_update.cpp
     // ---- update check and download (form_main_update.cpp)
     // The update information arrived: parse, compare, offer the update in the popup.
     void HTTPGetResult(const std::string& text);
@@ -326,7 +375,9 @@ class TFormMain : public ui::TForm {
                                    int valueX, int valueWidth, int top, int lines);
     // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
     std::vector<TAdapterLine> SystemPageAdapters() const;
-    void CreateChartComponents();  // form_main_chart_components.cpp
+    void CreateChartComponents();    // form_main_chart_components.cpp
+    void CreateMonitorComponents();  // form_main_monitor_components.cpp
+    TMonitoringTaskContext MonitoringTaskContext() const;
     // Loads the sensor library from the program folder; false (and nothing loaded) on failure.
     bool LoadSensorLibraryFromProgramFolder();
     void ShowSensorLibraryError();

@@ -268,4 +268,10 @@ void TForm::ForgetControl(TControl* control) {
     }
 }
 
+void TForm::MessageBeep() {
+    if (host_ != nullptr) {
+        host_->MessageBeep();
+    }
+}
+
 }  // namespace ui

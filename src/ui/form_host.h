@@ -54,6 +54,8 @@ class IFormHost {
     // until StopControlTimer(id). A host without timers leaves animations standing still.
     virtual void StartControlTimer(int /*id*/, int /*intervalMs*/) {}
     virtual void StopControlTimer(int /*id*/) {}
+    // The default message beep (an input was refused).
+    virtual void MessageBeep() {}
 };
 
 }  // namespace ui

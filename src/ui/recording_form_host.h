@@ -45,6 +45,8 @@ class RecordingFormHost : public IFormHost {
 
     void Invalidate(const TRect& r) override { invalidated.push_back(r); }
     void SetClipboardText(std::string_view text) override { clipboard.emplace_back(text); }
+    int beeps = 0;
+    void MessageBeep() override { ++beeps; }
     void Minimize() override { ++minimizeCount; }
     void Terminate() override { ++terminateCount; }
     void Close() override { ++closeCount; }

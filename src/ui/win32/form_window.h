@@ -50,6 +50,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     bool CursorPos(int& clientX, int& clientY) const override;
     void StartControlTimer(int id, int intervalMs) override;
     void StopControlTimer(int id) override;
+    void MessageBeep() override;
 
   private:
     // ---- IWindowClient
