@@ -2,6 +2,7 @@
 // threshold), as the designer placed them: bounds in 96-DPI pixels, German texts (the language file
 // replaces them).
 #include "app/form_main.h"
+#include "app/monitoring_rules.h"
 
 namespace app {
 namespace {

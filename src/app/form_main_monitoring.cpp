@@ -1,5 +1,6 @@
 // Drive monitoring: the monitor panel's handlers, the scheduled tasks, the repair at interactive
 // start, and the scheduled check started with DEVICE=<serial number>.
+#include <algorithm>
 #include <exception>
 
 #include "app/form_main.h"

@@ -186,11 +186,14 @@ TEST_F(Monitoring, ScheduledCheckByAction) {
         t.machine.system.internetConnected = true;
         Make({"DEVICE=s3z9nb0k"});
         ASSERT_TRUE(app::WriteMonitoringRecord(
-            registry, kSerial, {"Samsung SSD 870", "SSD", TMonitorData::Hours, 20000, 0, c.action, "a+b@c.de"}));
-        ASSERT_TRUE(app::CreateMonitoringTask(form->MonitoringTaskContext(), kSerial, 1));
+            registry, kSerial,
+            {"Samsung SSD 870", "SSD", TMonitorData::Hours, 20000, 0, c.action, "a+b@c.de"}));
+        const app::TMonitoringTaskContext context{&t.machine.automation, &t.machine.environment, 0,
+                                                  "C:\\Quillon\\quillon.exe", 0};
+        ASSERT_TRUE(app::CreateMonitoringTask(context, kSerial, 1));
         form->health = {true, 20000, -1};
         form->RunScheduledCheck("s3z9nb0k");
-        EXPECT_EQ(form->RzPanelNotification->Visible() && form->Visible(), c.panelShown);
+        EXPECT_EQ(form->LabelNotificationDeviceSerial->Caption() == "s3z9nb0k", c.panelShown);
         EXPECT_EQ(!t.machine.http.transfers.empty(), c.requestSent);
         EXPECT_EQ(t.host.terminateCount > 0, c.ends);
         EXPECT_FALSE(RecordExists());
@@ -203,7 +206,8 @@ TEST_F(Monitoring, ScheduledCheckByAction) {
         }
         if (c.requestSent) {
             const auto& request = t.machine.http.transfers[0]->request;
-            EXPECT_NE(request.url.find("?recipient=a%2Bb%40c.de&language="), std::string::npos) << request.url;
+            EXPECT_NE(request.url.find("?recipient=a%2Bb%40c.de&language="), std::string::npos)
+                << request.url;
             EXPECT_NE(request.url.find("&value=20000&hash="), std::string::npos) << request.url;
             EXPECT_EQ(request.userName, "api");
             // No answer within the wait: the error dialog, and the monitoring is still removed.
@@ -217,8 +221,8 @@ TEST_F(Monitoring, ScheduledCheckByAction) {
 
 TEST_F(Monitoring, ScheduledCheckBelowThresholdOrUnknownDriveEndsQuietly) {
     Make({"DEVICE=" + std::string(kSerial)});
-    ASSERT_TRUE(app::WriteMonitoringRecord(registry, kSerial,
-                                           {"M", "SSD", TMonitorData::Lifetime, 39, 0, TMonitorAction::Program, "@"}));
+    ASSERT_TRUE(app::WriteMonitoringRecord(
+        registry, kSerial, {"M", "SSD", TMonitorData::Lifetime, 39, 0, TMonitorAction::Program, "@"}));
     form->health = {true, 100, 60};  // 40 % left, threshold 39
     form->RunScheduledCheck(kSerial);
     EXPECT_EQ(t.host.terminateCount, 1);
