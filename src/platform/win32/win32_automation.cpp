@@ -86,7 +86,7 @@ class DispatchObject : public IDispatchObject {
                 return DispatchValue{Narrow(v.bstrVal)};
             default: {
                 Variant number;
-                if (SUCCEEDED(::VariantChangeType(number.Get(), &v, 0, VT_I8))) {
+                if (SUCCEEDED(::VariantChangeType(number.Get(), const_cast<VARIANT*>(&v), 0, VT_I8))) {
                     return DispatchValue{static_cast<std::int64_t>(number.Get()->llVal)};
                 }
                 return std::nullopt;
