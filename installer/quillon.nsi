@@ -171,6 +171,14 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
+  ; Scheduled drive checks would start a program that is gone: their tasks (folder \Quillon) and the
+  ; monitoring records of this user go with it, so that no drive looks watched afterwards.
+  nsExec::Exec `powershell.exe -NoProfile -NonInteractive -Command "Get-ScheduledTask -TaskPath '\Quillon\' -ErrorAction SilentlyContinue | Unregister-ScheduledTask -Confirm:$$false"`
+  Pop $0
+  SetShellVarContext current
+  DeleteRegKey HKCU "${SETTINGS_KEY}\Monitoring"
+  SetShellVarContext all
+
   ; Settings and data belong to the user: removed only on request (the silent default keeps them).
   ${GetParameters} $R0
   ClearErrors

@@ -17,6 +17,7 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
     CreateInventoryComponents();
     CreateInfoPageComponents();
     CreateUpdateComponents();
+    CreateMonitorComponents();
     CreateChartComponents();
     CreateDrivesPageComponents();
     CreateLanguageComponents();

@@ -3,6 +3,8 @@
 // sequence. Each part of the window's behaviour that grows separately lives in its own file
 // (form_main_*.cpp); this class is their common home.
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "app/drive_figures.h"
 #include "app/messages.h"
+#include "app/monitoring_tasks.h"
 #include "app/page_texts.h"
 #include "app/sampler.h"
 #include "crash/crash_reporter.h"
@@ -33,6 +36,7 @@
 #include "ui/capacity_bar.h"
 #include "ui/thermometer.h"
 #include "ui/combo_box.h"
+#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/hint_window.h"
 #include "ui/image.h"
@@ -149,7 +153,52 @@ class TFormMain : public ui::TForm {
     virtual void FillGPUList();               // form_main_pages.cpp
     virtual void RepairMonitoringTasks();     // form_main_monitoring.cpp
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
-    virtual void StartUpdateCheck();                            // form_main_update.cpp
+    // Drive monitoring (form_main_monitoring.cpp, panel in form_main_monitor_components.cpp).
+    void AdvSmoothButtonDrivesMonitoringCreateClick(ui::TControl& sender);
+    void AdvSmoothButtonDrivesMonitoringDeleteClick(ui::TControl& sender);
+    void AdvSmoothButtonMonitorStartClick(ui::TControl& sender);
+    void AdvSmoothButtonMonitorCancelClick(ui::TControl& sender);
+    void ElComboBoxMonitorNotificationChange(ui::TControl& sender);
+    void ElEditMonitorValueKeyPress(ui::TControl& sender, std::string& key);
+    void ElEditMonitorValueChange(ui::TControl& sender);
+    void ElEditMonitorValueExit(ui::TControl& sender);
+    // The drive the Drives page shows: model, device-type text and serial number of its labels.
+    struct TShownDrive {
+        std::string Model, Type, Serial;
+    };
+    virtual TShownDrive ShownDrive() const;
+    // Found, power-on hours (0 unknown) and used percentage (-1 unknown) of a drive by serial number.
+    struct TDriveHealth {
+        bool Found = false;
+        std::int64_t Hours = 0;
+        int Used = -1;
+    };
+    virtual TDriveHealth GetDriveHealthBySerial(const std::string& serial);
+    bool SendNotificationMail(const std::string& serial, const std::string& device, const std::string& mail,
+                              bool lifetime, const std::string& value);
+    void HTTPGetNotificationDoneString(const std::string& body);
+    std::unique_ptr<platform::IHttpTransfer> HTTPGetNotification;
+    ui::TLabel *LabelMonitorDeviceName = nullptr, *LabelMonitorDeviceType = nullptr,
+               *LabelMonitorDeviceSerial = nullptr, *LabelMonitorMailTitle = nullptr,
+               *LabelMonitorInfo = nullptr;
+    ui::TComboBox *ElComboBoxMonitorData = nullptr, *ElComboBoxMonitorInterval = nullptr,
+                  *ElComboBoxMonitorNotification = nullptr;
+    ui::TEdit *ElEditMonitorValue = nullptr, *ElEditMonitorMail = nullptr;
+    ui::TBmpButton *AdvSmoothButtonMonitorCancel = nullptr, *AdvSmoothButtonMonitorStart = nullptr;
+    ui::TValueLabel *LabelNotificationDeviceName = nullptr, *LabelNotificationDeviceType = nullptr,
+                    *LabelNotificationDeviceSerial = nullptr, *LabelNotificationDataHours = nullptr,
+                    *LabelNotificationDataPercentage = nullptr;
+    ui::TLabel *LabelNotificationArrowHours = nullptr, *LabelNotificationArrowPercentage = nullptr,
+               *LabelNotificationReachedHours = nullptr, *LabelNotificationReachedPercentage = nullptr,
+               *LabelNotificationRemoved = nullptr;
+    ui::TLabel* LabelMonitorRemoveFailed = nullptr;  // hidden: instruction of the removal error dialog
+    const ui::TControl *LabelNotificationDataHoursTitle = nullptr,
+                       *LabelNotificationDataPercentageTitle = nullptr;
+    // Waits a slice of the notification request's wait; tests replace it.
+    std::function<void(unsigned ms)> SleepSlice = [](unsigned ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    virtual void StartUpdateCheck();  // form_main_update.cpp
     // ---- update check and download (form_main_update.cpp)
     // The update information arrived: parse, compare, offer the update in the popup.
     void HTTPGetResult(const std::string& text);
@@ -342,9 +391,6 @@ class TFormMain : public ui::TForm {
     virtual std::int64_t DriveFreeSpace(char letter);
     // One session of the disk-health library for a physical drive number.
     virtual sensors::DiskHealthResult QueryDiskHealth(std::int32_t driveNumber);
-    // Monitoring of the shown drive: set-up and removal (form_main_drives_monitoring_buttons.cpp).
-    void AdvSmoothButtonDrivesMonitoringCreateClick(ui::TControl& sender);
-    void AdvSmoothButtonDrivesMonitoringDeleteClick(ui::TControl& sender);
     // A message of the Drives page read from the language section by number; empty without one.
     std::string DrivesMessage(int number) const;
     ui::TValueLabel *LabelDrivesInfoModel = nullptr, *LabelDrivesInfoDevice = nullptr,
@@ -393,6 +439,8 @@ class TFormMain : public ui::TForm {
     void ShowDriveVerdict(const inventory::TDeviceInfo& record);
     // One button visible: removal when the drive's monitoring key exists, else set-up.
     void ShowDriveMonitoringButton(const std::string& serial);
+    void CreateMonitorComponents();  // form_main_monitor_components.cpp
+    TMonitoringTaskContext MonitoringTaskContext() const;
     // Loads the sensor library from the program folder; false (and nothing loaded) on failure.
     bool LoadSensorLibraryFromProgramFolder();
     void ShowSensorLibraryError();

@@ -26,6 +26,11 @@ class IFileSystem {
     // Deletes a file; false when it cannot be deleted (in use, no access) or is not there.
     virtual bool RemoveFile(std::string_view /*path*/) { return false; }
     // Size in bytes of a file; nullopt when it is not there.
+    // Whether anyone but administrators (and the system) may create or change files in the folder;
+    // nullopt when that cannot be told.
+    virtual std::optional<bool> WritableByNonAdministrators(std::string_view /*folder*/) const {
+        return std::nullopt;
+    }
     virtual std::optional<std::uint64_t> FileSize(std::string_view path) const {
         const std::optional<std::string> bytes = ReadFile(path);
         return bytes ? std::optional<std::uint64_t>(bytes->size()) : std::nullopt;

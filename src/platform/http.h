@@ -14,6 +14,9 @@ struct HttpRequest {
     std::string referer;
     std::string acceptTypes = "*/*";
     bool noCache = true;  // ask caches on the way for a fresh copy
+    // Basic authentication when a user name is given. Never logged.
+    std::string userName;
+    std::string password;
 };
 
 struct HttpResult {

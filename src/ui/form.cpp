@@ -271,4 +271,10 @@ void TForm::ForgetControl(TControl* control) {
     }
 }
 
+void TForm::MessageBeep() {
+    if (host_ != nullptr) {
+        host_->MessageBeep();
+    }
+}
+
 }  // namespace ui

@@ -49,6 +49,7 @@ class TForm : public TControl {
     void StartWindowDrag();
     void ProcessPendingMessages();
     bool RoundWindowCorners();
+    void MessageBeep();
 
     // Repeating timers for animations. StartTimer returns the timer's id (never 0); `onTimer` runs on
     // the main thread every interval until StopTimer. Without a host the timer is kept and never fires.

@@ -58,6 +58,8 @@ class IFormHost {
     // so that screen readers can announce it; a host without accessibility support ignores it.
     virtual void FocusChanged(std::string_view /*name*/, std::string_view /*value*/,
                               const TRect& /*deviceRect*/) {}
+    // The default message beep (an input was refused).
+    virtual void MessageBeep() {}
 };
 
 }  // namespace ui

@@ -52,6 +52,8 @@ class RecordingFormHost : public IFormHost {
     void FocusChanged(std::string_view name, std::string_view value, const TRect&) override {
         focusCalls.push_back({std::string(name), std::string(value)});
     }
+    int beeps = 0;
+    void MessageBeep() override { ++beeps; }
     void Minimize() override { ++minimizeCount; }
     void Terminate() override { ++terminateCount; }
     void Close() override { ++closeCount; }

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <memory>
+
 #include "platform/win32/com_types.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/variant_text.h"
@@ -23,7 +25,126 @@ bool GetProperty(IDispatch* object, const std::string& name, Variant& result) {
                                     result.Put(), nullptr, nullptr));
 }
 
+// An IDispatch driven by names. Holds the COM initialisation of the thread for as long as any object
+// of the same creation lives.
+class DispatchObject : public IDispatchObject {
+  public:
+    DispatchObject(std::shared_ptr<ComScope> com, ComPtr<IDispatch> object)
+        : com_(std::move(com)), object_(std::move(object)) {}
+
+    std::optional<DispatchValue> Get(std::string_view name, const std::vector<DispatchValue>& args) override {
+        return Invoke(name, args, DISPATCH_PROPERTYGET | DISPATCH_METHOD);
+    }
+    bool Put(std::string_view name, const DispatchValue& value) override {
+        return Invoke(name, {value}, DISPATCH_PROPERTYPUT).has_value();
+    }
+    std::optional<DispatchValue> Call(std::string_view name,
+                                      const std::vector<DispatchValue>& args) override {
+        return Invoke(name, args, DISPATCH_METHOD);
+    }
+
+  private:
+    static void ToVariant(const DispatchValue& value, VARIANT& out) {
+        ::VariantInit(&out);
+        if (const auto* b = std::get_if<bool>(&value)) {
+            out.vt = VT_BOOL;
+            out.boolVal = *b ? VARIANT_TRUE : VARIANT_FALSE;
+        } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+            out.vt = VT_I4;
+            out.lVal = static_cast<LONG>(*i);
+        } else if (const auto* t = std::get_if<std::string>(&value)) {
+            out.vt = VT_BSTR;
+            out.bstrVal = ::SysAllocString(Widen(*t).c_str());
+        } else if (const auto* o = std::get_if<DispatchRef>(&value)) {
+            const auto* inner = dynamic_cast<const DispatchObject*>(o->get());
+            if (inner && inner->object_) {
+                out.vt = VT_DISPATCH;
+                out.pdispVal = inner->object_.Get();
+                out.pdispVal->AddRef();
+            }
+        }
+    }
+
+    std::optional<DispatchValue> FromVariant(const VARIANT& v) const {
+        switch (v.vt) {
+            case VT_EMPTY:
+            case VT_NULL:
+                return DispatchValue{};
+            case VT_BOOL:
+                return DispatchValue{v.boolVal != VARIANT_FALSE};
+            case VT_DISPATCH: {
+                if (!v.pdispVal) {
+                    return DispatchValue{};
+                }
+                ComPtr<IDispatch> child;
+                if (FAILED(v.pdispVal->QueryInterface(IID_IDispatch, child.PutVoid()))) {
+                    return std::nullopt;
+                }
+                return DispatchValue{DispatchRef(std::make_shared<DispatchObject>(com_, std::move(child)))};
+            }
+            case VT_BSTR:
+                return DispatchValue{Narrow(v.bstrVal)};
+            default: {
+                Variant number;
+                if (SUCCEEDED(::VariantChangeType(number.Get(), const_cast<VARIANT*>(&v), 0, VT_I8))) {
+                    return DispatchValue{static_cast<std::int64_t>(number.Get()->llVal)};
+                }
+                return std::nullopt;
+            }
+        }
+    }
+
+    std::optional<DispatchValue> Invoke(std::string_view name, const std::vector<DispatchValue>& args,
+                                        WORD flags) {
+        if (!object_) {
+            return std::nullopt;
+        }
+        std::wstring wide = Widen(name);
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = 0;
+        if (FAILED(object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
+            return std::nullopt;
+        }
+        // IDispatch takes its arguments last to first.
+        std::vector<Variant> holders(args.size());
+        std::vector<VARIANT> raw(args.size());
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            ToVariant(args[i], *holders[args.size() - 1 - i].Put());
+            raw[args.size() - 1 - i] = *holders[args.size() - 1 - i].Get();
+        }
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{raw.data(), nullptr, static_cast<UINT>(raw.size()), 0};
+        if (flags == DISPATCH_PROPERTYPUT) {
+            params.rgdispidNamedArgs = &named;
+            params.cNamedArgs = 1;
+        }
+        Variant result;
+        if (FAILED(object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(), nullptr,
+                                   nullptr))) {
+            return std::nullopt;
+        }
+        return FromVariant(*result.Get());
+    }
+
+    std::shared_ptr<ComScope> com_;
+    ComPtr<IDispatch> object_;
+};
+
 }  // namespace
+
+DispatchRef Win32Automation::CreateObject(std::string_view progId) {
+    auto com = std::make_shared<ComScope>();
+    CLSID clsid{};
+    if (FAILED(::CLSIDFromProgID(Widen(progId).c_str(), &clsid))) {
+        return nullptr;
+    }
+    ComPtr<IDispatch> object;
+    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                  object.PutVoid()))) {
+        return nullptr;
+    }
+    return std::make_shared<DispatchObject>(std::move(com), std::move(object));
+}
 
 std::optional<double> Win32Automation::ReadDateProperty(std::string_view progId,
                                                         const std::vector<std::string>& path) {

@@ -2,8 +2,12 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
 #include "core/text.h"
 #include "platform/wildcard.h"
@@ -150,6 +154,61 @@ std::optional<std::uint64_t> Win32FileSystem::FileSize(std::string_view path) co
         return std::nullopt;
     }
     return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+namespace {
+
+// Accounts that may change the program folder without weakening it: administrators, the system and
+// the service accounts (TrustedInstaller).
+bool TrustedWriter(PSID sid) {
+    if (::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinLocalSystemSid)) {
+        return true;
+    }
+    LPWSTR text = nullptr;
+    if (!::ConvertSidToStringSidW(sid, &text)) {
+        return false;
+    }
+    const bool service = std::wstring_view(text).starts_with(L"S-1-5-80-");
+    ::LocalFree(text);
+    return service;
+}
+
+}  // namespace
+
+std::optional<bool> Win32FileSystem::WritableByNonAdministrators(std::string_view folder) const {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(Widen(folder).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> owner(descriptor, &::LocalFree);
+    if (dacl == nullptr) {
+        return true;  // no list at all: everyone has every right
+    }
+    ACL_SIZE_INFORMATION size{};
+    if (!::GetAclInformation(dacl, &size, sizeof(size), AclSizeInformation)) {
+        return std::nullopt;
+    }
+    constexpr ACCESS_MASK kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                     FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                     WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(dacl, i, &ace)) {
+            return std::nullopt;
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(ace);
+        // Entries only handed down to new files and sub-folders do not apply to the folder itself.
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) {
+            continue;
+        }
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if ((allowed->Mask & kChanges) != 0 && !TrustedWriter(&allowed->SidStart)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace platform::win32

@@ -15,6 +15,7 @@ class Win32FileSystem : public IFileSystem {
     bool WriteFile(std::string_view path, std::string_view bytes) override;
     bool RemoveFile(std::string_view path) override;
     std::optional<std::uint64_t> FileSize(std::string_view path) const override;
+    std::optional<bool> WritableByNonAdministrators(std::string_view folder) const override;
 };
 
 }  // namespace platform::win32

@@ -133,6 +133,16 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
         result.error = ErrorText("WinHttpOpenRequest");
         return result;
     }
+    // Basic credentials go with the request itself, over the encrypted connection only.
+    if (!job.request.userName.empty()) {
+        const std::wstring user = Widen(job.request.userName);
+        const std::wstring password = Widen(job.request.password);
+        if (!::WinHttpSetCredentials(request.Get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                     user.c_str(), password.c_str(), nullptr)) {
+            result.error = ErrorText("WinHttpSetCredentials");
+            return result;
+        }
+    }
     // A redirect may never lead from HTTPS to plain HTTP.
     DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
     ::WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy,

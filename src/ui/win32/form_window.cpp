@@ -197,6 +197,10 @@ void TFormWindow::StopControlTimer(int id) {
     window_.StopControlTimer(id);
 }
 
+void TFormWindow::MessageBeep() {
+    ::MessageBeep(MB_OK);
+}
+
 void TFormWindow::ControlTimerElapsed(int id) {
     form_.TimerElapsed(id);
 }

@@ -52,6 +52,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     void StartControlTimer(int id, int intervalMs) override;
     void StopControlTimer(int id) override;
     void FocusChanged(std::string_view name, std::string_view value, const TRect& deviceRect) override;
+    void MessageBeep() override;
 
   private:
     // ---- IWindowClient
