@@ -146,6 +146,33 @@ void TOrdex_Display::ReadDeviceProperties(const platform::DeviceEntry& entry, TD
     adapter.Driver = text(key::kDriver);
     adapter.DriverVersion = text(key::kDriverVersion);
     adapter.DriverDesc = text(key::kDriverDesc);
+    // Some setups answer only the registry properties of a device: take from them what the unified
+    // properties left empty, and the enumeration's own instance id and class.
+    const auto registryText = [&](std::uint32_t spdrp) {
+        const auto value = devices.GetDeviceRegistryProperty(entry.instanceId, spdrp);
+        return value && (value->type == platform::RegType::String ||
+                         value->type == platform::RegType::ExpandString)
+                   ? core::Utf16LeBytesToUtf8(value->data.data(), value->data.size())
+                   : std::string();
+    };
+    if (adapter.Name.empty()) {
+        adapter.Name = registryText(platform::kSpdrpFriendlyName);
+    }
+    if (adapter.Name.empty()) {
+        adapter.Name = registryText(platform::kSpdrpDeviceDesc);
+    }
+    if (adapter.Service.empty()) {
+        adapter.Service = registryText(platform::kSpdrpService);
+    }
+    if (adapter.Driver.empty()) {
+        adapter.Driver = registryText(platform::kSpdrpDriver);
+    }
+    if (instanceId.empty()) {
+        instanceId = entry.instanceId;
+    }
+    if (classGuid.empty()) {
+        classGuid = core::UpperCase(entry.classGuid);
+    }
     adapter.SymbolicLink = DeviceSymbolicLink(instanceId, classGuid);
 }
 

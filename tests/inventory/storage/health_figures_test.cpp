@@ -10,6 +10,7 @@
 #include "inventory/storage/ata_blobs.h"
 #include "inventory/storage/drive_answers.h"
 #include "inventory/storage/health_figures.h"
+#include "inventory/storage/nvme.h"
 #include "inventory/storage/vendor_attributes.h"
 #include "platform/capture/captured_machine.h"
 #include "platform/fake/fake_platform.h"

@@ -2,6 +2,7 @@
 // yields, and that nothing off the allow-list is ever sent.
 #include <gtest/gtest.h>
 
+#include "inventory/disk_info.h"
 #include "inventory/storage.h"
 #include "inventory/storage/ata_blobs.h"
 #include "inventory/storage/drive_answers.h"
