@@ -239,10 +239,10 @@ void TFormMain::ShowDriveVerdict(const inventory::TDeviceInfo& record) {
     if (health.Verdict != THealthVerdict::hvUnknown) {
         hint = DrivesMessage(kMsgHealthHintHeading);
         if (health.Reasons.empty()) {
-            hint += "\n" + DrivesMessage(kMsgHealthAllClear);
+            hint.append("\n").append(DrivesMessage(kMsgHealthAllClear));
         }
         for (const std::string& reason : health.Reasons) {
-            hint += "\n" + reason;
+            hint.append("\n").append(reason);
         }
     }
     LabelDrivesHealthState->SetHint(hint);

@@ -81,7 +81,7 @@ struct DrivesPageTest : ::testing::Test {
         form->SetHost(&host);
         // Messages as their numbers, so that a label tells which message it shows.
         for (int i = 1; i <= app::kMessageCount; ++i) {
-            form->LangStrings[static_cast<std::size_t>(i)] = "#" + std::to_string(i);
+            form->LangStrings[static_cast<std::size_t>(i)] = std::string("#").append(std::to_string(i));
         }
     }
     void AddFreeSpace(const char* root, std::uint64_t freeBytes) {
@@ -329,7 +329,7 @@ TEST(DrivesPageCaptured, TwoDrivesAsTheCollectorReportsThem) {
     ui::RecordingFormHost host;
     form.SetHost(&host);
     for (int i = 1; i <= app::kMessageCount; ++i) {
-        form.LangStrings[static_cast<std::size_t>(i)] = "#" + std::to_string(i);
+        form.LangStrings[static_cast<std::size_t>(i)] = std::string("#").append(std::to_string(i));
     }
     form.FillDrivesList();
     ASSERT_EQ(form.ElComboBoxDrivesSelected->Items(),
