@@ -71,8 +71,9 @@ std::string TFormMain::ReportWebSite(bool german) const {
     return german ? kBuiltInGermanSite : kBuiltInSite;
 }
 
+// The TRIM state is system-wide: the same query as the Drives page.
 bool TFormMain::ReportDriveTrimActive(const inventory::TDeviceInfo& /*drive*/) {
-    return false;
+    return IsTrimEnabled();
 }
 
 std::optional<sensors::DiskHealth> TFormMain::QueryReportDiskHealth(std::int32_t driveNumber) {
