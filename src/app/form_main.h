@@ -431,7 +431,7 @@ class TFormMain : public ui::TForm {
                                    int valueX, int valueWidth, int top, int lines);
     // The graphics adapters of the System page, from the display collector (form_main_pages.cpp).
     std::vector<TAdapterLine> SystemPageAdapters() const;
-    void CreateChartComponents();  // form_main_chart_components.cpp
+    void CreateChartComponents();       // form_main_chart_components.cpp
     void CreateDrivesPageComponents();  // form_main_drives_components.cpp
     // The shown drive's health figures on the thermometer, hours, lifetime and totals labels.
     void ShowDriveHealth(const TDriveHealthFigures& figures);
