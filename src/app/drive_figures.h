@@ -6,15 +6,21 @@
 #include <string_view>
 
 #include "app/messages.h"
+#include "drives/drive_health_figures.h"
 #include "inventory/storage/device_info.h"
 #include "sensors/disk_health.h"
 
 namespace app {
 
-// Device type and media type of the records the Drives page lists: a disk with fixed media.
-inline constexpr std::uint32_t kDeviceTypeDisk = 7;
-inline constexpr std::uint32_t kFixedMedia = 12;
-bool IsListedDrive(const inventory::TDeviceInfo& r);
+// The figures shared with the report and the scheduled check.
+using drives::DataCounterUnit;
+using drives::DriveHealthFromRecord;
+using drives::FillMissingFromLibrary;
+using drives::IsListedDrive;
+using drives::kDeviceTypeDisk;
+using drives::kFixedMedia;
+using drives::NeedsHealthLibrary;
+using drives::TDriveHealthFigures;
 
 // Line of the Drives page on which the thermometer's mercury stands, 96-DPI pixels from the page top.
 inline constexpr int kDrivesBaseLine = 441;
@@ -28,30 +34,6 @@ inline constexpr int kMsgHealthUnknown = 204;
 inline constexpr int kMsgHealthHintHeading = 205;  // first hint line, above the deciding attributes
 inline constexpr int kMsgHealthAllClear = 206;     // hint of a good drive: nothing stood out
 inline constexpr int kMsgTrimQueryFailed = 207;    // hint of an unknown TRIM state, before the reason
-
-// The health figures of the shown drive. Unknown: temperature -1, hours 0, used -1, read and
-// written 0 or less.
-struct TDriveHealthFigures {
-    int Temperature = -1;    // degrees Celsius
-    std::int64_t Hours = 0;  // power-on hours
-    int Used = -1;           // percentage of the rated life used
-    double ReadGB = 0;       // data read, 10^9 bytes
-    double WrittenGB = 0;    // data written, 10^9 bytes
-
-    friend bool operator==(const TDriveHealthFigures&, const TDriveHealthFigures&) = default;
-};
-
-// Bytes one step of the record's read or written counter stands for: NVMe data units are 1000
-// blocks of 512 bytes; the ATA host counters count in the unit the storage decoders name for the
-// model (512-byte sectors unless the maker counts otherwise).
-std::uint64_t DataCounterUnit(const inventory::TDeviceInfo& r, bool written);
-
-// The figures the record holds (a temperature of 0 counts as unknown).
-TDriveHealthFigures DriveHealthFromRecord(const inventory::TDeviceInfo& r);
-// Whether some figure is missing, so that the disk-health library is asked.
-bool NeedsHealthLibrary(const TDriveHealthFigures& f);
-// Takes from the library only what `f` is missing.
-void FillMissingFromLibrary(TDriveHealthFigures& f, const sensors::DiskHealth& library);
 
 // Height of the thermometer's mercury in 96-DPI pixels for a temperature in degrees Celsius:
 // piecewise linear between the scale's points, 10 at or below 25 degrees, 120 at or above 83,

@@ -9,6 +9,7 @@
 #include "app/notification_service.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "drives/drive_health_figures.h"
 #include "sensors/disk_health.h"
 
 namespace app {
@@ -186,22 +187,18 @@ TFormMain::TDriveHealth TFormMain::GetDriveHealthBySerial(const std::string& ser
             continue;
         }
         health.Found = true;
-        health.Hours = info.PowerOnHours;
-        health.Used = info.UsedPercentage;
-        if ((health.Hours < 1 || health.Used == -1) && platform_.modules) {
+        // Only hours and used life are watched: the library is asked when one of them is missing.
+        drives::TDriveHealthFigures figures = drives::DriveHealthFromRecord(info);
+        if ((figures.Hours < 1 || figures.Used < 0) && platform_.modules) {
             sensors::DiskInfoWrapper library(*platform_.modules);
             const sensors::DiskHealthResult extra =
                 library.QueryDiskHealth(static_cast<std::int32_t>(info.Device));
             if (extra.Success) {
-                if (health.Used == -1 && extra.Values.RemainingLife >= 0) {
-                    health.Used = 100 - extra.Values.RemainingLife;
-                }
-                if (health.Hours < 1 && (extra.Values.PowerOnHours > 0 || extra.Values.PowerOnHours2 > 0)) {
-                    health.Hours = extra.Values.PowerOnHours >= 1 ? extra.Values.PowerOnHours
-                                                                  : extra.Values.PowerOnHours2;
-                }
+                drives::FillMissingFromLibrary(figures, extra.Values);
             }
         }
+        health.Hours = figures.Hours;
+        health.Used = figures.Used;
         break;
     }
     return health;

@@ -161,7 +161,7 @@ report::TReportModel TFormMain::BuildReportModel(core::DateTime now) {
     Ordex_Storage->RefreshData(inventory::kAllScanObjects);
     for (int i = 0; i < Ordex_Storage->PhysicalCount(); ++i) {
         const inventory::TDeviceInfo drive = Ordex_Storage->GetPhysInfo(i);
-        if (!report::IsReportedDrive(drive)) {
+        if (!drives::IsListedDrive(drive)) {
             continue;
         }
         report::TDriveVolumes volumes;

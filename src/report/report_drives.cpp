@@ -11,19 +11,10 @@
 namespace report {
 namespace {
 
-constexpr std::uint32_t kFileDeviceDisk = 7;
-constexpr std::uint32_t kFixedMedia = 12;
-constexpr std::uint32_t kBusTypeNvme = 17;
-constexpr double kNvmeDataUnit = 512000.0;
-
 const std::string& Message(TMessageTexts messages, int n) {
     static const std::string empty;
     return n >= 0 && static_cast<std::size_t>(n) < messages.size() ? messages[static_cast<std::size_t>(n)]
                                                                    : empty;
-}
-
-bool IsNvme(const inventory::TDeviceInfo& r) {
-    return !r.NvmeHealthLog.empty() || r.BusType == kBusTypeNvme;
 }
 
 std::string GBText(double gb, const std::string& unknown) {
@@ -69,55 +60,16 @@ std::vector<std::vector<std::string>> NvmeFields(const inventory::storage::NvmeH
 
 }  // namespace
 
-bool IsReportedDrive(const inventory::TDeviceInfo& r) {
-    return r.DeviceType == kFileDeviceDisk && r.MediaType == kFixedMedia;
-}
-
 TDriveFigures RecordFigures(const inventory::TDeviceInfo& r) {
-    TDriveFigures f;
-    f.Temperature = r.Temperature > 0 ? r.Temperature : -1;
-    f.Hours = r.PowerOnHours;
-    f.UsedLife = r.UsedPercentage < 0 ? -1 : r.UsedPercentage;
-    if (IsNvme(r)) {
-        f.ReadGB = static_cast<double>(r.TotalLBARead) * kNvmeDataUnit / 1e9;
-        f.WrittenGB = static_cast<double>(r.TotalLBAWritten) * kNvmeDataUnit / 1e9;
-    } else {
-        f.ReadGB = static_cast<double>(r.TotalLBARead) *
-                   static_cast<double>(inventory::storage::HostCounterUnit(r.Model, 242)) / 1e9;
-        f.WrittenGB = static_cast<double>(r.TotalLBAWritten) *
-                      static_cast<double>(inventory::storage::HostCounterUnit(r.Model, 241)) / 1e9;
-    }
-    return f;
+    return drives::DriveHealthFromRecord(r);
 }
 
 TDriveFigures CompleteFigures(TDriveFigures f, std::int32_t driveNumber, const THealthQuery& query) {
-    const bool missing =
-        f.Temperature < 0 || f.Hours == 0 || f.UsedLife < 0 || !(f.ReadGB > 0) || !(f.WrittenGB > 0);
-    if (!missing || !query) {
+    if (!drives::NeedsHealthLibrary(f) || !query) {
         return f;
     }
-    const std::optional<sensors::DiskHealth> h = query(driveNumber);
-    if (!h) {
-        return f;
-    }
-    if (f.Temperature < 0 && h->Temperature >= 0) {
-        f.Temperature = h->Temperature;
-    }
-    if (h->RemainingLife >= 0 && f.UsedLife < 0) {
-        f.UsedLife = 100 - h->RemainingLife;
-    }
-    if (f.Hours < 1) {
-        if (h->PowerOnHours >= 1) {
-            f.Hours = h->PowerOnHours;
-        } else if (h->PowerOnHours2 > 0) {
-            f.Hours = h->PowerOnHours2;
-        }
-    }
-    if (!(f.ReadGB > 0) && h->ReadGB > 0) {
-        f.ReadGB = h->ReadGB;
-    }
-    if (!(f.WrittenGB > 0) && h->WrittenGB > 0) {
-        f.WrittenGB = h->WrittenGB;
+    if (const std::optional<sensors::DiskHealth> h = query(driveNumber)) {
+        drives::FillMissingFromLibrary(f, *h);
     }
     return f;
 }
@@ -158,7 +110,7 @@ TReportDrive BuildReportDrive(const inventory::TDeviceInfo& r, const std::string
                               const TDriveCaptions& c, TMessageTexts messages) {
     const std::string& unknown = Message(messages, 28);
     const int smart = !r.SMARTSupport ? 27 : (r.SMARTActive ? 25 : 26);
-    const int condition = ConditionMessage(figures.UsedLife);
+    const int condition = ConditionMessage(figures.Used);
     TReportDrive d;
     d.Model = r.Model;
     d.Rows = {
@@ -172,7 +124,7 @@ TReportDrive BuildReportDrive(const inventory::TDeviceInfo& r, const std::string
         {c.Volumes, volumes.Letters},
         {Message(messages, 67), TemperatureText(figures.Temperature, unknown)},
         {c.Hours, figures.Hours > 0 ? std::to_string(figures.Hours) : unknown},
-        {c.Lifetime, RemainingLifeText(figures.UsedLife, unknown)},
+        {c.Lifetime, RemainingLifeText(figures.Used, unknown)},
         {c.State, condition != 0 ? Message(messages, condition) : unknown},
         {c.Read, GBText(figures.ReadGB, unknown)},
         {c.Written, GBText(figures.WrittenGB, unknown)},

@@ -7,23 +7,15 @@
 #include <span>
 #include <string>
 
+#include "drives/drive_health_figures.h"
 #include "inventory/storage/device_info.h"
 #include "report/report_model.h"
 #include "sensors/disk_health.h"
 
 namespace report {
 
-// Only fixed disks are reported: device type 7 (disk) with media type 12 (fixed media).
-bool IsReportedDrive(const inventory::TDeviceInfo& r);
-
-struct TDriveFigures {
-    int Temperature = -1;  // degrees Celsius; -1 unknown
-    std::int64_t Hours = 0;
-    int UsedLife = -1;  // percent; -1 unknown
-    double ReadGB = 0;
-    double WrittenGB = 0;
-    bool operator==(const TDriveFigures&) const = default;
-};
+// The figures of a drive, shared with the Drives page and the scheduled check.
+using TDriveFigures = drives::TDriveHealthFigures;
 
 // The record's figures. Read and written totals count in the drive's own unit: NVMe data units of
 // 512,000 bytes, ATA host counters in 512-byte sectors unless the drive family counts otherwise.

@@ -20,6 +20,8 @@ class MonitoringForm : public apptest::RecordingFormMain {
     TDriveHealth health{true, 20000, 60};
     std::string askedSerial;
     TShownDrive ShownDrive() const override { return shown; }
+    // The shared fixture only records the scheduled check; these tests run the real one.
+    void RunScheduledCheck(const std::string& serial) override { app::TFormMain::RunScheduledCheck(serial); }
     TDriveHealth GetDriveHealthBySerial(const std::string& serial) override {
         askedSerial = serial;
         return health;

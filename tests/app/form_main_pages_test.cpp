@@ -182,7 +182,7 @@ TEST(ValueLabels, EveryOneCopiesItsTextExactlyAndIsNamedByItsTitle) {
         EXPECT_EQ(label->Cursor(), ui::TCursor::HandPoint);
         EXPECT_FALSE(label->AccessibleName().empty()) << label->Name();
     }
-    EXPECT_EQ(count, 42);  // System 21, CPU 7, RAM 5, GPU 9
+    EXPECT_EQ(count, 59);  // System 21, CPU 7, RAM 5, GPU 9, Drives 12, drive notification 5
 }
 
 }  // namespace

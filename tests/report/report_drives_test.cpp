@@ -50,7 +50,7 @@ TEST(ReportDrives, OnlyFixedDisksAreReported) {
         TDeviceInfo r;
         r.DeviceType = c.device;
         r.MediaType = c.media;
-        EXPECT_EQ(report::IsReportedDrive(r), c.reported) << c.device << "/" << c.media;
+        EXPECT_EQ(drives::IsListedDrive(r), c.reported) << c.device << "/" << c.media;
     }
 }
 
@@ -105,7 +105,7 @@ TEST(ReportDrives, TheLibraryFillsOnlyWhatIsMissing) {
     EXPECT_EQ(asked, std::vector<std::int32_t>{2});
     EXPECT_EQ(f.Temperature, 41);
     EXPECT_EQ(f.Hours, 777);  // first hours figure 0: the second one
-    EXPECT_EQ(f.UsedLife, 12);
+    EXPECT_EQ(f.Used, 12);
     EXPECT_DOUBLE_EQ(f.ReadGB, 1024.0);  // the record's positive figure stays
     EXPECT_DOUBLE_EQ(f.WrittenGB, 20.0);
 }

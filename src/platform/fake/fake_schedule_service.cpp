@@ -107,8 +107,12 @@ DispatchRef FakeScheduleService::Create() {
         }
         return DispatchValue{DispatchRef(NewDefinition())};
     };
+    // A created folder is a full folder object, as the service's own GetFolder gives it; held weakly
+    // so that the service does not keep itself alive.
+    const std::weak_ptr<FakeDispatch> weakService = service;
     service->methods["GetFolder"] =
-        [this, connected](const std::vector<DispatchValue>& args) -> std::optional<DispatchValue> {
+        [this, connected,
+         weakService](const std::vector<DispatchValue>& args) -> std::optional<DispatchValue> {
         const std::string path = Text(args, 0);
         if (!*connected || !folders.contains(path)) {
             return std::nullopt;
@@ -116,15 +120,14 @@ DispatchRef FakeScheduleService::Create() {
         auto folder = std::make_shared<FakeDispatch>();
         folder->properties["Path"] = DispatchValue{path};
         folder->methods["CreateFolder"] =
-            [this, path](const std::vector<DispatchValue>& a) -> std::optional<DispatchValue> {
+            [this, path, weakService](const std::vector<DispatchValue>& a) -> std::optional<DispatchValue> {
             const std::string full = FolderPath(path, Text(a, 0));
-            if (folders.contains(full)) {
+            const std::shared_ptr<FakeDispatch> owner = weakService.lock();
+            if (folders.contains(full) || !owner) {
                 return std::nullopt;
             }
             folders.insert(full);
-            auto created = std::make_shared<FakeDispatch>();
-            created->properties["Path"] = DispatchValue{full};
-            return DispatchValue{DispatchRef(created)};
+            return owner->Call("GetFolder", {DispatchValue{full}});
         };
         auto taskObject = [this](const std::string& full) -> std::optional<DispatchValue> {
             const auto it = tasks.find(full);
