@@ -91,8 +91,10 @@ class FakeVolumes : public IVolumes {
             if (volume.volumeName.empty()) {
                 continue;
             }
+            // Clang 14 cannot capture a structured binding in a lambda.
+            const std::string& name = volume.volumeName;
             auto it = std::find_if(volumes.begin(), volumes.end(),
-                                   [&](const VolumeMount& m) { return m.volumeName == volume.volumeName; });
+                                   [&name](const VolumeMount& m) { return m.volumeName == name; });
             if (it == volumes.end()) {
                 volumes.push_back({volume.volumeName, volume.dosDevice.value_or(std::string()), {}});
                 it = volumes.end() - 1;
