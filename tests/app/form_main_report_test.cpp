@@ -24,7 +24,7 @@ struct ReportTest : apptest::FormMainTest {
     ReportTest() {
         form->AppDataDir = kDataDir;
         for (int i = 1; i <= app::kMessageCount; ++i) {
-            form->LangStrings[static_cast<std::size_t>(i)] = "M" + std::to_string(i);
+            form->LangStrings[static_cast<std::size_t>(i)] = std::string("M").append(std::to_string(i));
         }
         form->LangStrings[64] = "yyyy-mm-dd";
         form->LangStrings[66] = "hh:nn:ss";
