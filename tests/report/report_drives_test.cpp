@@ -35,7 +35,7 @@ TDeviceInfo FixedDisk() {
 std::array<std::string, 76> Messages() {
     std::array<std::string, 76> m;
     for (std::size_t i = 0; i < m.size(); ++i) {
-        m[i] = "M" + std::to_string(i);
+        m[i] = std::string("M").append(std::to_string(i));
     }
     return m;
 }
