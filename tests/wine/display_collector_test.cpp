@@ -53,9 +53,13 @@ TEST(WineDisplay, CollectorRunsOnTheRealInterfaces) {
     inventory::TOrdex_Display display(nullptr, p);
     display.RefreshData(inventory::kAllScanObjects);
     EXPECT_TRUE(display.DataAvailable());
-    // Wine's adapter has neither a bus location nor a resource list, so the append rule leaves it out.
+    // Wine's adapter has neither a bus location nor a resource list; it is listed because the kernel
+    // graphics opens it by its LUID, and it carries its name and driver key.
+    ASSERT_FALSE(display.Adapters().empty());
     for (const inventory::TDisplayAdapter& adapter : display.Adapters()) {
-        EXPECT_TRUE(adapter.PCI >= 0 || adapter.InterfaceType > 0);
+        EXPECT_FALSE(adapter.Name.empty());
+        EXPECT_FALSE(adapter.Driver.empty());
+        EXPECT_GE(display.GetAdapterByLUID(adapter.LUID), 0);
     }
 }
 
