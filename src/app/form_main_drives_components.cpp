@@ -2,16 +2,11 @@
 // language file replaces them). Identity and totals at left with the used-space bar below them;
 // hours, lifetime and the thermometer at right.
 #include "app/form_main.h"
+#include "app/page_columns.h"
 
 namespace app {
 namespace {
 
-constexpr int kLeftTitleX = 26;
-constexpr int kLeftValueX = 216;
-constexpr int kLeftValueWidth = 264;
-constexpr int kRightTitleX = 494;
-constexpr int kRightValueX = 699;
-constexpr int kRightValueWidth = 241;
 constexpr int kRowsTop = 64;
 constexpr int kRowStep = 22;
 

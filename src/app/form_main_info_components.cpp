@@ -1,6 +1,7 @@
 // The title and value labels of the System, CPU and RAM pages, as the designer placed them: bounds in
 // 96-DPI pixels relative to the page, German texts (the language file replaces them).
 #include "app/form_main.h"
+#include "app/page_columns.h"
 
 namespace app {
 namespace {
@@ -8,14 +9,6 @@ namespace {
 constexpr int kRowHeight = 17;
 constexpr int kLineHeight = 18;  // one line of a wrapping value label
 constexpr int kHeadingHeight = 22;
-
-// Left and right blocks of the pages: title column, value column and the value's width.
-constexpr int kLeftTitleX = 26;
-constexpr int kLeftValueX = 216;
-constexpr int kLeftValueWidth = 264;
-constexpr int kRightTitleX = 494;
-constexpr int kRightValueX = 699;
-constexpr int kRightValueWidth = 241;
 
 }  // namespace
 
