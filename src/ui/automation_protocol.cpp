@@ -301,6 +301,17 @@ std::optional<TRequest> ParseRequest(std::string_view line) {
         }
         return request;
     }
+    if (verb == "set") {
+        // The value is the rest of the line, blanks inside kept; an empty value clears the property.
+        request.kind = TRequestKind::Set;
+        request.name = std::string(NextWord(rest));
+        request.property = std::string(NextWord(rest));
+        request.value = std::string(rest);
+        if (request.name.empty() || request.property.empty()) {
+            return std::nullopt;
+        }
+        return request;
+    }
     return std::nullopt;
 }
 
@@ -320,6 +331,14 @@ std::string FormatRequest(const TRequest& request) {
             return "menu-choose " + request.name;
         case TRequestKind::DialogPress:
             return "dialog-press " + request.name;
+        case TRequestKind::Set: {
+            std::string line = "set ";
+            line.append(request.name).append(" ").append(request.property);
+            if (!request.value.empty()) {
+                line.append(" ").append(request.value);
+            }
+            return line;
+        }
     }
     return {};
 }

@@ -4,6 +4,7 @@
 //
 // Requests:  list | click <Name> | screenshot <path> | wait-visible <Name> <ms> |
 //            menu-choose <text|index> | dialog-press <id|text> | quit
+//            set <Name> <Property> <value> (the rest of the line; may be empty)
 // Answers:   "ok" on the first line, then the payload (list: one JSON object per component, then
 //            the open menu's items and the open dialog with its buttons), or "error: <reason>" on
 //            a single line.
@@ -15,13 +16,15 @@
 
 namespace ui::automation {
 
-enum class TRequestKind { List, Click, Screenshot, WaitVisible, MenuChoose, DialogPress, Quit };
+enum class TRequestKind { List, Click, Screenshot, WaitVisible, MenuChoose, DialogPress, Quit, Set };
 
 struct TRequest {
     TRequestKind kind = TRequestKind::List;
     std::string name;             // Click, WaitVisible; MenuChoose, DialogPress: the item or button
     std::string path;             // Screenshot (the rest of the line, spaces allowed)
     std::uint32_t timeoutMs = 0;  // WaitVisible
+    std::string property;         // Set: the string property, e.g. Text
+    std::string value;            // Set: what it becomes
     bool operator==(const TRequest&) const = default;
 };
 

@@ -39,6 +39,13 @@ TEST(AutomationRequest, ParsesEveryVerbAndRejectsMalformedLines) {
         {"wait-visible RzPanelSystem 99999999999", std::nullopt},
         {"wait-visible A 1 2", std::nullopt},
         {"explode", std::nullopt},
+        {"set ElEditMonitorMail Text a+b@example.com",
+         TRequest{TRequestKind::Set, "ElEditMonitorMail", "", 0, "Text", "a+b@example.com"}},
+        {"set ElEditMonitorValue  Text  two words ",
+         TRequest{TRequestKind::Set, "ElEditMonitorValue", "", 0, "Text", "two words"}},
+        {"set ElEditMonitorValue Text", TRequest{TRequestKind::Set, "ElEditMonitorValue", "", 0, "Text", ""}},
+        {"set ElEditMonitorValue", std::nullopt},
+        {"set", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseRequest(c.line), c.expected) << c.line;
@@ -54,6 +61,8 @@ TEST(AutomationRequest, FormattedRequestParsesBackToItself) {
         {TRequestKind::WaitVisible, "RzPanelCPU", "", 4294967295u},
         {TRequestKind::MenuChoose, "Two words", "", 0},
         {TRequestKind::DialogPress, "OK", "", 0},
+        {TRequestKind::Set, "ElEditMonitorMail", "", 0, "Text", "x y@z.de"},
+        {TRequestKind::Set, "ElEditMonitorValue", "", 0, "Text", ""},
     };
     for (const auto& r : requests) {
         EXPECT_EQ(ParseRequest(ui::automation::FormatRequest(r)), r);

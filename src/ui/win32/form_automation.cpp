@@ -250,6 +250,16 @@ std::string TFormWindow::AnswerAutomation(const automation::TRequest& request) {
             return ChooseFromOpenMenu(request.name);
         case automation::TRequestKind::DialogPress:
             return PressInOpenDialog(request.name);
+        case automation::TRequestKind::Set: {
+            core::TComponent* component = FindDeep(form_, request.name);
+            if (!component) {
+                return automation::ErrorAnswer("no component named " + request.name);
+            }
+            // The same property setter the language files and the designer's values go through.
+            return component->SetStringProperty(request.property, request.value)
+                       ? automation::OkAnswer()
+                       : automation::ErrorAnswer(request.name + " has no property " + request.property);
+        }
         case automation::TRequestKind::Quit:
             // Open menus and dialogs end as if cancelled, so the handlers that opened them finish
             // before the close command runs. Answer first; the close command follows once this

@@ -1,0 +1,248 @@
+// Drive monitoring against the real task scheduler: tasks the program registers are read back
+// through the scheduler's typed interfaces, the repair at start and the scheduled run are checked
+// with the real program, and the monitor panel is driven through the automation pipe.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/monitoring_rules.h"
+#include "app/monitoring_store.h"
+#include "app/monitoring_tasks.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/make_platform.h"
+#include "platform/win32/wide.h"
+#include "task_scheduler_reader.h"
+#include "ui/automation_protocol.h"
+#include "ui/win32/automation_client.h"
+
+namespace {
+
+using monitoring::wine::ReadTask;
+using monitoring::wine::TaskNames;
+using monitoring::wine::TTaskValues;
+using platform::win32::Narrow;
+using platform::win32::UniqueHandle;
+using platform::win32::Widen;
+
+constexpr unsigned kStartTimeoutMs = 60000;
+constexpr unsigned kRequestTimeoutMs = 30000;
+
+std::string FullPath(const std::wstring& relative) {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    const DWORD length = ::GetFullPathNameW(relative.c_str(), MAX_PATH * 2, buffer, nullptr);
+    return Narrow(std::wstring_view(buffer, length));
+}
+
+// The program the tests start, as a task's path names it.
+std::string ProgramPath() {
+    return FullPath(L"..\\bin\\quillon.exe");
+}
+
+core::DateTime At(int year, int month, int day, int hour, int minute) {
+    return core::EncodeDateTime({year, month, day, hour, minute, 0, 0}).value_or(0);
+}
+
+class MonitoringWine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string failure;
+        ASSERT_TRUE(monitoring::wine::StartScheduleService(failure)) << failure;
+        owner_ = platform::win32::MakeWin32Platform();
+        platform_ = owner_->Get();
+    }
+
+    void TearDown() override {
+        if (process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+            ::TerminateProcess(process_.Get(), 1);
+            ::WaitForSingleObject(process_.Get(), 5000);
+        }
+        for (const std::string& serial : serials_) {
+            app::DeleteMonitoringTask(Context(), serial);
+            app::DeleteMonitoringRecord(*platform_.registry, serial);
+        }
+    }
+
+    app::TMonitoringTaskContext Context(std::string programPath = ProgramPath(), int runLevel = 0,
+                                        core::DateTime now = At(2026, 3, 31, 9, 0)) {
+        app::TMonitoringTaskContext context;
+        context.automation = platform_.automation;
+        context.environment = platform_.environment;
+        context.now = now;
+        context.programPath = std::move(programPath);
+        context.runLevel = runLevel;
+        return context;
+    }
+
+    // A serial of this test run; removed again at the end whatever happens.
+    std::string Serial(const char* stem) {
+        std::string serial = std::string(stem) + std::to_string(::GetCurrentProcessId());
+        serials_.push_back(serial);
+        return serial;
+    }
+
+    std::string User() const {
+        return platform_.environment->GetVariable("USERDOMAIN").value_or("") + "\\" +
+               platform_.environment->GetVariable("USERNAME").value_or("");
+    }
+
+    void StartProgram(const std::wstring& arguments, bool automation) {
+        pipe_ = L"\\\\.\\pipe\\quillon-monitoring-test-" + std::to_wstring(::GetCurrentProcessId());
+        if (automation) {
+            ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
+        }
+        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"" + arguments;
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        const BOOL started = ::CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
+                                              FALSE, 0, nullptr, L"..\\bin", &si, &pi);
+        ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
+        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << ::GetLastError();
+        process_ = UniqueHandle(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+    }
+
+    ui::automation::TAnswer Ask(const std::string& request, unsigned timeoutMs = kRequestTimeoutMs) {
+        const auto reply = ui::win32::SendAutomationRequest(pipe_, request, timeoutMs);
+        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
+        return reply.answer;
+    }
+
+    std::map<std::string, ui::automation::TItem> List() {
+        const auto answer = Ask("list");
+        std::map<std::string, ui::automation::TItem> byName;
+        for (auto& item : ui::automation::ParseList(answer.payload)) {
+            byName[item.name] = item;
+        }
+        return byName;
+    }
+
+    void QuitProgram() {
+        EXPECT_TRUE(Ask("quit").ok);
+        EXPECT_EQ(::WaitForSingleObject(process_.Get(), 10000), WAIT_OBJECT_0) << "the window did not close";
+    }
+
+    std::unique_ptr<platform::win32::PlatformOwner> owner_;
+    platform::Platform platform_;
+    std::vector<std::string> serials_;
+    std::wstring pipe_;
+    UniqueHandle process_;
+};
+
+// Every value the program puts into a task, read back through the scheduler's own interfaces.
+TEST_F(MonitoringWine, RegisteredTaskCarriesEveryValueAndRemovalLeavesNoTask) {
+    const struct {
+        int days;
+        core::DateTime now;
+        int runLevel;
+        const wchar_t* date;
+        const wchar_t* start;
+    } cases[] = {
+        {1, At(2026, 5, 12, 7, 0), 0, L"2026-05-12T07:00:00", L"2026-05-12T08:00:00"},
+        {8, At(2026, 5, 12, 9, 0), 1, L"2026-05-12T09:00:00", L"2026-05-13T08:00:00"},
+        {31, At(2026, 12, 31, 23, 30), 0, L"2026-12-31T23:30:00", L"2027-01-01T08:00:00"},
+    };
+    const std::string serial = Serial("WD-WX41A7");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        ASSERT_TRUE(app::CreateMonitoringTask(Context(ProgramPath(), c.runLevel, c.now), serial, c.days));
+        std::string failure;
+        const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
+        ASSERT_TRUE(task) << failure;
+        SCOPED_TRACE(Narrow(task->xml));
+        EXPECT_EQ(task->author, Widen(User()));
+        EXPECT_EQ(task->description, L"Runs Quillon to check a specific drive.");
+        EXPECT_EQ(task->date, c.date);
+        EXPECT_EQ(task->userId, Widen(User()));
+        EXPECT_EQ(task->logonType, 3);
+        EXPECT_EQ(task->runLevel, c.runLevel);
+        EXPECT_TRUE(task->enabled);
+        EXPECT_TRUE(task->startWhenAvailable);
+        EXPECT_FALSE(task->hidden);
+        EXPECT_FALSE(task->disallowOnBatteries);
+        EXPECT_FALSE(task->stopOnBatteries);
+        EXPECT_TRUE(task->allowHardTerminate);
+        EXPECT_TRUE(task->allowDemandStart);
+        EXPECT_EQ(task->executionTimeLimit, L"PT0S");
+        EXPECT_EQ(task->multipleInstances, 2);
+        EXPECT_FALSE(task->runOnlyIfNetwork);
+        EXPECT_FALSE(task->runOnlyIfIdle);
+        EXPECT_FALSE(task->wakeToRun);
+        EXPECT_EQ(task->priority, 7);
+        EXPECT_FALSE(task->stopOnIdleEnd);
+        EXPECT_FALSE(task->restartOnIdle);
+        ASSERT_EQ(task->triggerCount, 1);
+        EXPECT_EQ(task->triggerType, 2);
+        EXPECT_TRUE(task->triggerEnabled);
+        EXPECT_EQ(task->daysInterval, c.days);
+        EXPECT_EQ(task->startBoundary, c.start);
+        ASSERT_EQ(task->actionCount, 1);
+        EXPECT_EQ(task->actionType, 0);
+        EXPECT_EQ(task->path, Widen("\"" + ProgramPath() + "\""));
+        EXPECT_EQ(task->arguments, Widen("DEVICE=" + serial));
+    }
+
+    EXPECT_EQ(app::DeleteMonitoringTask(Context(), serial), app::TTaskRemoval::Removed);
+    std::string failure;
+    EXPECT_FALSE(ReadTask(Widen(serial), failure));
+    EXPECT_EQ(app::DeleteMonitoringTask(Context(), serial), app::TTaskRemoval::NotPresent);
+}
+
+// A task left by a copy of the program in another folder points at this copy after it starts.
+TEST_F(MonitoringWine, InteractiveStartRecreatesTasksOfAMovedProgram) {
+    const std::string serial = Serial("S3Z9NB0K");
+    const std::string oldCopy = "C:\\Old Place\\Quillon\\quillon.exe";
+    ASSERT_TRUE(app::CreateMonitoringTask(Context(oldCopy, 0, At(2026, 2, 2, 10, 0)), serial, 31));
+    std::string failure;
+    ASSERT_EQ(ReadTask(Widen(serial), failure).value_or(TTaskValues{}).path, Widen("\"" + oldCopy + "\""))
+        << failure;
+
+    StartProgram(L"", true);
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
+    ASSERT_TRUE(task) << failure;
+    EXPECT_EQ(task->path, Widen("\"" + ProgramPath() + "\""));
+    EXPECT_EQ(task->arguments, Widen("DEVICE=" + serial));
+    EXPECT_EQ(task->daysInterval, 31) << "the interval survives the repair";
+    QuitProgram();
+}
+
+// The scheduled run for a drive that is not present ends without a window and keeps record and
+// task for the next start.
+TEST_F(MonitoringWine, ScheduledRunForAnAbsentDriveEndsSilentlyAndKeepsRecordAndTask) {
+    const std::string serial = Serial("ABSENT");
+    app::TMonitoringRecord record;
+    record.Device = "Absent Disk";
+    ASSERT_TRUE(app::WriteMonitoringRecord(*platform_.registry, serial, record));
+    ASSERT_TRUE(app::CreateMonitoringTask(Context(), serial, 1));
+
+    StartProgram(Widen(" DEVICE=" + serial), false);
+    ASSERT_EQ(::WaitForSingleObject(process_.Get(), kStartTimeoutMs), WAIT_OBJECT_0)
+        << "the check did not end";
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(process_.Get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    std::string failure;
+    EXPECT_TRUE(ReadTask(Widen(serial), failure)) << failure;
+    EXPECT_TRUE(app::MonitoringRecordExists(*platform_.registry, serial));
+}
+
+// With the schedule service stopped no task can be registered, and none appears later.
+TEST_F(MonitoringWine, StoppedSchedulerRegistersNoTask) {
+    const std::string serial = Serial("STOPPED");
+    std::string failure;
+    ASSERT_TRUE(monitoring::wine::StopScheduleService(failure)) << failure;
+    const bool created = app::CreateMonitoringTask(Context(), serial, 1);
+    ASSERT_TRUE(monitoring::wine::StartScheduleService(failure)) << failure;
+    EXPECT_FALSE(created);
+    const std::optional<std::wstring> names = TaskNames(failure);
+    ASSERT_TRUE(names) << failure;
+    EXPECT_EQ(names->find(Widen(serial)), std::wstring::npos) << Narrow(*names);
+}
+
+}  // namespace
