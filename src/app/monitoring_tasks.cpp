@@ -32,7 +32,10 @@ DispatchRef ConnectedService(const TMonitoringTaskContext& context) {
         return nullptr;
     }
     DispatchRef service = context.automation->CreateObject("Schedule.Service");
-    if (!service || !service->Call("Connect", {})) {
+    // The four optional arguments (server, user, domain, password) are passed as empty values:
+    // Wine's scheduler refuses a Connect whose arguments are left out.
+    if (!service ||
+        !service->Call("Connect", {DispatchValue{}, DispatchValue{}, DispatchValue{}, DispatchValue{}})) {
         core::log::Warning("monitoring", "the task scheduler could not be reached");
         return nullptr;
     }

@@ -154,6 +154,11 @@ void DriveQueries::Details(TDeviceInfo& r) {
     if (const auto a = Ask(io::kDiskGetDriveGeometry, {}, 24); a.ok) {
         ApplyGeometry(a.out, r);
     }
+    // Some disk drivers (Wine's among them) answer no media-type list; the geometry names the
+    // medium too, in the same numbering (fixed 12, removable 11).
+    if (r.MediaType == 0 && r.Geometry.MediaType != 0) {
+        r.MediaType = r.Geometry.MediaType;
+    }
     if (const auto a = Ask(io::kDiskGetDriveLayout, {}, kLayoutBuffer); a.ok) {
         ApplyLayout(a.out, r);
     } else if (const auto ex = Ask(io::kDiskGetDriveLayoutEx, {}, kLayoutExBuffer); ex.ok) {

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <cstdio>
 #include <memory>
 
+#include "core/log.h"
 #include "platform/win32/com_types.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/variant_text.h"
@@ -119,8 +121,16 @@ class DispatchObject : public IDispatchObject {
             params.cNamedArgs = 1;
         }
         Variant result;
-        if (FAILED(object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(), nullptr,
-                                   nullptr))) {
+        const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(),
+                                           nullptr, nullptr);
+        if (FAILED(hr)) {
+            // Callers decide whether the failure matters (a missing task is often expected); the
+            // code is kept for the diagnostics log.
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+            std::string what(name);
+            what.append(" failed, ").append(code);
+            core::log::Debug("automation", what);
             return std::nullopt;
         }
         return FromVariant(*result.Get());

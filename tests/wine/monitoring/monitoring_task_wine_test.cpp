@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/monitoring_rules.h"
 #include "app/monitoring_store.h"
 #include "app/monitoring_tasks.h"
+#include "core/log.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/make_platform.h"
 #include "platform/win32/wide.h"
@@ -49,6 +51,10 @@ core::DateTime At(int year, int month, int day, int hour, int minute) {
 class MonitoringWine : public ::testing::Test {
   protected:
     void SetUp() override {
+        // What the monitoring code logs shows beside a failure.
+        core::log::AddSink([](core::log::Level, std::string_view line) {
+            std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
+        });
         std::string failure;
         ASSERT_TRUE(monitoring::wine::StartScheduleService(failure)) << failure;
         owner_ = platform::win32::MakeWin32Platform();
@@ -64,6 +70,7 @@ class MonitoringWine : public ::testing::Test {
             app::DeleteMonitoringTask(Context(), serial);
             app::DeleteMonitoringRecord(*platform_.registry, serial);
         }
+        core::log::Reset();
     }
 
     app::TMonitoringTaskContext Context(std::string programPath = ProgramPath(), int runLevel = 0,
@@ -119,6 +126,18 @@ class MonitoringWine : public ::testing::Test {
             byName[item.name] = item;
         }
         return byName;
+    }
+
+    // Polls the list until the component's caption is not empty (bounded); the caption then.
+    std::string WaitForCaption(const std::string& name) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string caption = List()[name].caption.value_or("");
+            if (!caption.empty()) {
+                return caption;
+            }
+            ::Sleep(100);
+        }
+        return {};
     }
 
     void QuitProgram() {
@@ -243,6 +262,91 @@ TEST_F(MonitoringWine, StoppedSchedulerRegistersNoTask) {
     const std::optional<std::wstring> names = TaskNames(failure);
     ASSERT_TRUE(names) << failure;
     EXPECT_EQ(names->find(Widen(serial)), std::wstring::npos) << Narrow(*names);
+}
+
+// Subkeys and values under the monitoring key; 0 when the key does not exist.
+DWORD MonitoringEntries() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brevant\\Quillon\\Monitoring", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS) {
+        return 0;
+    }
+    DWORD subKeys = 0, values = 0;
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                       nullptr, nullptr);
+    ::RegCloseKey(key);
+    return subKeys + values;
+}
+
+// The Drives page's monitoring through the window: the panel takes the shown drive, the threshold
+// field keeps digits only, and starting leaves record and task together (or, when the drive has
+// no serial number as Wine's disk, the error dialog and nothing stored).
+TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
+    ASSERT_EQ(MonitoringEntries(), 0u) << "a record of an earlier run is left";
+    StartProgram(L"", true);
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
+    const std::string model = WaitForCaption("LabelDrivesInfoModel");
+    auto items = List();
+    const std::string serial = items["LabelDrivesInfoSerial"].caption.value_or("");
+    ASSERT_FALSE(model.empty()) << "the Drives page shows a drive";
+    ASSERT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+    if (!serial.empty()) {
+        serials_.push_back(serial);
+    }
+
+    const auto open = Ask("click AdvSmoothButtonDrivesMonitoringCreate");
+    ASSERT_TRUE(open.ok) << open.payload;
+    items = List();
+    ASSERT_TRUE(items["RzPanelMonitor"].visible);
+    EXPECT_EQ(items["LabelMonitorDeviceName"].caption, model);
+    EXPECT_EQ(items["LabelMonitorDeviceSerial"].caption, serial);
+    EXPECT_TRUE(items["ElEditMonitorValue"].visible);
+    EXPECT_FALSE(items["ElEditMonitorMail"].visible) << "notification in the program needs no address";
+
+    // Typed or pasted text alike: only the digits stay, in order.
+    ASSERT_TRUE(Ask("set ElEditMonitorValue Text 4a0x00").ok);
+    EXPECT_EQ(List()["ElEditMonitorValue"].caption, "4000");
+    EXPECT_FALSE(Ask("set NoSuchComponent Text 1").ok);
+
+    wchar_t shot[MAX_PATH];
+    ::GetFullPathNameW(L"..\\monitor-panel-test.png", MAX_PATH, shot, nullptr);
+    EXPECT_TRUE(Ask("screenshot " + Narrow(shot)).ok);
+
+    const auto start = Ask("click AdvSmoothButtonMonitorStart");
+    ASSERT_TRUE(start.ok) << start.payload;
+    items = List();
+    if (serial.empty()) {
+        // No serial number, no key of its own: the error dialog, and nothing is stored.
+        ASSERT_TRUE(items.count("TaskDialog")) << "the setup failure is shown";
+        std::string button;
+        for (const auto& [name, item] : items) {
+            if (name.rfind("TaskDialogButton", 0) == 0 && item.id) {
+                button = std::to_string(*item.id);
+            }
+        }
+        ASSERT_FALSE(button.empty());
+        EXPECT_TRUE(Ask("dialog-press " + button).ok);
+        EXPECT_EQ(MonitoringEntries(), 0u);
+        items = List();
+        EXPECT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+        EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+    } else {
+        std::string failure;
+        const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
+        ASSERT_TRUE(task) << failure;
+        const std::optional<app::TMonitoringRecord> record =
+            app::ReadMonitoringRecord(*platform_.registry, serial);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->Value, 4000u);
+        EXPECT_EQ(record->Device, model);
+        EXPECT_TRUE(List()["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+        ASSERT_TRUE(Ask("click AdvSmoothButtonDrivesMonitoringDelete").ok);
+        EXPECT_FALSE(ReadTask(Widen(serial), failure));
+        EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
+    }
+    QuitProgram();
 }
 
 }  // namespace

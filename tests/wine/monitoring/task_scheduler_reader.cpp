@@ -308,10 +308,22 @@ bool StopScheduleService(std::string& failure) {
         return false;
     }
     SERVICE_STATUS status{};
-    if (Status(service.Get()).dwCurrentState != SERVICE_STOPPED &&
+    const SERVICE_STATUS_PROCESS before = Status(service.Get());
+    if (before.dwCurrentState != SERVICE_STOPPED &&
         !::ControlService(service.Get(), SERVICE_CONTROL_STOP, &status)) {
-        failure = "ControlService(stop) failed, error " + std::to_string(::GetLastError());
-        return false;
+        // Wine's schedule service accepts no stop request: its process is ended instead, which
+        // leaves the scheduler just as unreachable.
+        const DWORD error = ::GetLastError();
+        HANDLE process = error == ERROR_INVALID_SERVICE_CONTROL && before.dwProcessId != 0
+                             ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, before.dwProcessId)
+                             : nullptr;
+        if (!process) {
+            failure = "ControlService(stop) failed, error " + std::to_string(error);
+            return false;
+        }
+        ::TerminateProcess(process, 1);
+        ::WaitForSingleObject(process, 10000);
+        ::CloseHandle(process);
     }
     if (!WaitForState(service.Get(), SERVICE_STOPPED)) {
         failure = "the Schedule service did not stop";
