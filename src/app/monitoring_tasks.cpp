@@ -71,9 +71,6 @@ bool FillDefinition(const TMonitoringTaskContext& context, const DispatchRef& de
     const DispatchRef actions = AsObject(definition->Get("Actions", {}));
     if (!PutAll(AsObject(definition->Get("RegistrationInfo", {})),
                 {{"Author", Str(user)}, {"Description", Str(kTaskDescription)}, {"Date", Str(date)}}) ||
-        !PutAll(AsObject(definition->Get("Principal", {})), {{"UserId", Str(user)},
-                                                             {"LogonType", Int(kTaskLogonInteractiveToken)},
-                                                             {"RunLevel", Int(context.runLevel)}}) ||
         !PutAll(settings, {{"Enabled", true},
                            {"StartWhenAvailable", true},
                            {"Hidden", false},
@@ -86,10 +83,25 @@ bool FillDefinition(const TMonitoringTaskContext& context, const DispatchRef& de
                            {"RunOnlyIfNetworkAvailable", false},
                            {"RunOnlyIfIdle", false},
                            {"WakeToRun", false},
-                           {"Priority", Int(kTaskPriority)}}) ||
-        !PutAll(AsObject(settings->Get("IdleSettings", {})),
-                {{"StopOnIdleEnd", false}, {"RestartOnIdle", false}})) {
+                           {"Priority", Int(kTaskPriority)}})) {
         return false;
+    }
+    // Idle settings only act when the task waits for idle time, which it never does; a scheduler
+    // without them (Wine's) still gets the task.
+    const DispatchRef idle = AsObject(settings->Get("IdleSettings", {}));
+    if (!PutAll(idle, {{"StopOnIdleEnd", false}, {"RestartOnIdle", false}})) {
+        core::log::Warning("monitoring", "task idle settings not taken");
+    }
+    // The principal is best effort: the registration call names the logon type and the user again,
+    // and a run level that is not taken leaves the least privilege, never more. (Wine's scheduler
+    // implements none of the principal's setters.)
+    const DispatchRef principal = AsObject(definition->Get("Principal", {}));
+    for (const auto& [name, value] : {std::pair<const char*, DispatchValue>{"UserId", Str(user)},
+                                      {"LogonType", Int(kTaskLogonInteractiveToken)},
+                                      {"RunLevel", Int(context.runLevel)}}) {
+        if (!principal || !principal->Put(name, value)) {
+            core::log::Warning("monitoring", std::string("task principal value not taken: ") + name);
+        }
     }
     if (!triggers || !actions) {
         return false;
@@ -125,7 +137,8 @@ bool CreateMonitoringTask(const TMonitoringTaskContext& context, std::string_vie
     DispatchRef folder = TaskFolder(service);
     if (!folder) {
         const DispatchRef root = AsObject(service->Call("GetFolder", {Str("\\")}));
-        folder = root ? AsObject(root->Call("CreateFolder", {Str(kTaskFolder.substr(1))})) : nullptr;
+        folder = root ? AsObject(root->Call("CreateFolder", {Str(kTaskFolder.substr(1)), DispatchValue{}}))
+                      : nullptr;
     }
     const DispatchRef definition = AsObject(service->Call("NewTask", {Int(0)}));
     if (!folder || !definition || !FillDefinition(context, definition, user, serial, days)) {

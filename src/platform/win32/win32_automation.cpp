@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "platform/win32/com_types.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/typelib_dispatch.h"
 #include "platform/win32/variant_text.h"
 #include "platform/win32/wide.h"
 
@@ -31,8 +32,9 @@ bool GetProperty(IDispatch* object, const std::string& name, Variant& result) {
 // of the same creation lives.
 class DispatchObject : public IDispatchObject {
   public:
-    DispatchObject(std::shared_ptr<ComScope> com, ComPtr<IDispatch> object)
-        : com_(std::move(com)), object_(std::move(object)) {}
+    DispatchObject(std::shared_ptr<ComScope> com, ComPtr<IDispatch> object,
+                   std::shared_ptr<const TypeLibraryInterfaces> types)
+        : com_(std::move(com)), object_(std::move(object)), types_(std::move(types)) {}
 
     std::optional<DispatchValue> Get(std::string_view name, const std::vector<DispatchValue>& args) override {
         return Invoke(name, args, DISPATCH_PROPERTYGET | DISPATCH_METHOD);
@@ -82,7 +84,17 @@ class DispatchObject : public IDispatchObject {
                 if (FAILED(v.pdispVal->QueryInterface(IID_IDispatch, child.PutVoid()))) {
                     return std::nullopt;
                 }
-                return DispatchValue{DispatchRef(std::make_shared<DispatchObject>(com_, std::move(child)))};
+                return DispatchValue{
+                    DispatchRef(std::make_shared<DispatchObject>(com_, std::move(child), types_))};
+            }
+            case VT_UNKNOWN: {
+                // Objects handed back through a type library's v-table call.
+                ComPtr<IDispatch> child;
+                if (!v.punkVal || FAILED(v.punkVal->QueryInterface(IID_IDispatch, child.PutVoid()))) {
+                    return v.punkVal ? std::nullopt : std::optional<DispatchValue>(DispatchValue{});
+                }
+                return DispatchValue{
+                    DispatchRef(std::make_shared<DispatchObject>(com_, std::move(child), types_))};
             }
             case VT_BSTR:
                 return DispatchValue{Narrow(v.bstrVal)};
@@ -101,12 +113,6 @@ class DispatchObject : public IDispatchObject {
         if (!object_) {
             return std::nullopt;
         }
-        std::wstring wide = Widen(name);
-        LPOLESTR names[] = {wide.data()};
-        DISPID id = 0;
-        if (FAILED(object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
-            return std::nullopt;
-        }
         // IDispatch takes its arguments last to first.
         std::vector<Variant> holders(args.size());
         std::vector<VARIANT> raw(args.size());
@@ -121,8 +127,17 @@ class DispatchObject : public IDispatchObject {
             params.cNamedArgs = 1;
         }
         Variant result;
-        const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(),
-                                           nullptr, nullptr);
+        std::wstring wide = Widen(name);
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = 0;
+        HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+        if (SUCCEEDED(hr)) {
+            hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(), nullptr,
+                                 nullptr);
+        } else if (types_) {
+            // The object cannot resolve names itself: call through its class's type library.
+            hr = types_->Invoke(object_.Get(), wide, flags, params, *result.Put());
+        }
         if (FAILED(hr)) {
             // Callers decide whether the failure matters (a missing task is often expected); the
             // code is kept for the diagnostics log.
@@ -138,6 +153,7 @@ class DispatchObject : public IDispatchObject {
 
     std::shared_ptr<ComScope> com_;
     ComPtr<IDispatch> object_;
+    std::shared_ptr<const TypeLibraryInterfaces> types_;  // nullptr: the object's own IDispatch only
 };
 
 }  // namespace
@@ -146,14 +162,22 @@ DispatchRef Win32Automation::CreateObject(std::string_view progId) {
     auto com = std::make_shared<ComScope>();
     CLSID clsid{};
     if (FAILED(::CLSIDFromProgID(Widen(progId).c_str(), &clsid))) {
+        core::log::Warning("automation", "no class registered as " + std::string(progId));
         return nullptr;
     }
     ComPtr<IDispatch> object;
-    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                  object.PutVoid()))) {
+    const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                          IID_IDispatch, object.PutVoid());
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+        std::string what(progId);
+        what.append(" could not be created, ").append(code);
+        core::log::Warning("automation", what);
         return nullptr;
     }
-    return std::make_shared<DispatchObject>(std::move(com), std::move(object));
+    return std::make_shared<DispatchObject>(std::move(com), std::move(object),
+                                            TypeLibraryInterfaces::OfClass(clsid));
 }
 
 std::optional<double> Win32Automation::ReadDateProperty(std::string_view progId,
