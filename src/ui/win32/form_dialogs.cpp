@@ -66,6 +66,10 @@ TOpenDialog Describe(const TTaskDialog& dialog) {
             open.buttons.push_back({button.id, button.text});
         }
     }
+    // A dialog that names no button gets the system's OK.
+    if (open.buttons.empty()) {
+        open.buttons.push_back({IDOK, "OK"});
+    }
     if (!dialog.VerificationText.empty()) {
         open.checkBoxText = dialog.VerificationText;
         open.checkBoxChecked = dialog.VerificationChecked;
