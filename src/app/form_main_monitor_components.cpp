@@ -12,6 +12,7 @@ constexpr int kValueX = 216;
 constexpr int kValueWidth = 300;
 constexpr int kRowHeight = 17;
 constexpr int kFieldHeight = 24;
+constexpr int kHeadingHeight = 30;
 constexpr int kInfoX = 540;
 constexpr ui::TColor kMonitorCancelColor = ui::TColor::Rgb(0x4A5366);
 constexpr ui::TColor kReachedColor = ui::TColor::Rgb(0x0ADC73);
@@ -64,10 +65,12 @@ void TFormMain::CreateMonitorComponents() {
     };
 
     // Monitor panel.
+    // The page headings are taller than a row: descenders of the large font need the room.
     label(RzPanelMonitor, "LabelMonitorHeading",
           "\xC3\x9C"
           "berwachung einrichten",
-          kTitleX, 24, 600, Bold(20, ui::kAccentColor));
+          kTitleX, 24, 600, Bold(20, ui::kAccentColor))
+        ->SetHeight(kHeadingHeight);
     label(RzPanelMonitor, "LabelMonitorHeadingDevice", "Ger\xC3\xA4t", kTitleX, 70, 440,
           Bold(16, ui::kAccentColor));
     label(RzPanelMonitor, "LabelMonitorDeviceNameTitle", "Bezeichnung", kTitleX, 104, 180, Bold(13));
@@ -157,7 +160,8 @@ void TFormMain::CreateMonitorComponents() {
 
     // Notification panel.
     label(RzPanelNotification, "LabelNotificationHeading", "Benachrichtigung", kTitleX, 24, 600,
-          Bold(20, ui::kAccentColor));
+          Bold(20, ui::kAccentColor))
+        ->SetHeight(kHeadingHeight);
     CreateInfoHeading(RzPanelNotification, "LabelNotificationHeadingDevice", "Ger\xC3\xA4t", kTitleX, 70);
     auto row = [this](const char* name, const char* title, int top) {
         return CreateInfoRow(RzPanelNotification, name, title, kTitleX, kValueX, 440, top, 1);
