@@ -65,12 +65,17 @@ class TrustedCertificate {
                           static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, &added_)) {
             added_ = nullptr;
         }
+        // The registry-backed store writes on commit; the verifier reads the registry.
+        if (added_) {
+            ::CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+        }
     }
     TrustedCertificate(const TrustedCertificate&) = delete;
     TrustedCertificate& operator=(const TrustedCertificate&) = delete;
     ~TrustedCertificate() {
         if (added_) {
             ::CertDeleteCertificateFromStore(added_);  // frees the context too
+            ::CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr);
         }
         if (store_) {
             ::CertCloseStore(store_, 0);
@@ -89,6 +94,10 @@ TEST(NotificationWine, RequestReachesTheLocalServiceEncodedAndAuthenticated) {
     }
     const std::string folder = "/tmp/quillon-notify-" + std::to_string(::GetCurrentProcessId());
     const std::string script = std::string(QUILLON_TEST_DATA) + "/wine/monitoring/notify_stand_in.py";
+    const std::wstring dir = FromUnix(folder);
+    for (const wchar_t* file : {L"\\port", L"\\request", L"\\cert.der"}) {
+        ::DeleteFileW((dir + file).c_str());  // left by an earlier process of the same id
+    }
     std::wstring command =
         L"start.exe /unix /usr/bin/python3 \"" + Widen(script) + L"\" \"" + Widen(folder) + L"\"";
     STARTUPINFOW si{};
@@ -99,7 +108,6 @@ TEST(NotificationWine, RequestReachesTheLocalServiceEncodedAndAuthenticated) {
         << ::GetLastError();
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    const std::wstring dir = FromUnix(folder);
     ASSERT_TRUE(WaitForFile(dir + L"\\port", 30000)) << "the stand-in did not start";
     const std::string port = ReadWhole(dir + L"\\port");
     TrustedCertificate trust(ReadWhole(dir + L"\\cert.der"));

@@ -16,8 +16,9 @@ import threading
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 key, cert = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+# Wine matches the host against DNS names only, so the address is one as well.
 subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1",
                 "-keyout", key, "-out", cert], check=True, capture_output=True)
 subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER", "-out",
                 os.path.join(folder, "cert.der")], check=True)
