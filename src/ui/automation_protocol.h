@@ -23,8 +23,8 @@ struct TRequest {
     std::string name;             // Click, WaitVisible; MenuChoose, DialogPress: the item or button
     std::string path;             // Screenshot (the rest of the line, spaces allowed)
     std::uint32_t timeoutMs = 0;  // WaitVisible
-    std::string property;         // Set: the string property, e.g. Text
-    std::string value;            // Set: what it becomes
+    std::string property{};       // Set: the string property, e.g. Text
+    std::string value{};          // Set: what it becomes
     bool operator==(const TRequest&) const = default;
 };
 
