@@ -21,7 +21,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 #include "ui/win32/automation_client.h"
-#include "wine/crash/started_processes.h"
+#include "wine/started_processes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#define EXPORT extern "C" __declspec(dllexport)
+#define STAND_IN_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
 
@@ -94,7 +94,7 @@ ULONG Answer() {
 
 }  // namespace
 
-EXPORT ULONG WINAPI MAPISendMailW(LHANDLE, ULONG_PTR, MessageW* message, FLAGS flags, ULONG) {
+STAND_IN_EXPORT ULONG WINAPI MAPISendMailW(LHANDLE, ULONG_PTR, MessageW* message, FLAGS flags, ULONG) {
     std::string text = "entry=W\nflags=" + std::to_string(flags) + "\n";
     if (message != nullptr) {
         text.append("subject=").append(Utf8(message->lpszSubject)).append("\n");
@@ -109,7 +109,7 @@ EXPORT ULONG WINAPI MAPISendMailW(LHANDLE, ULONG_PTR, MessageW* message, FLAGS f
     return Answer();
 }
 
-EXPORT ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage message, FLAGS flags, ULONG) {
+STAND_IN_EXPORT ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage message, FLAGS flags, ULONG) {
     std::string text = "entry=A\nflags=" + std::to_string(flags) + "\n";
     if (message != nullptr) {
         text.append("subject=").append(FromAnsi(message->lpszSubject)).append("\n");

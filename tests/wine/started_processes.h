@@ -1,5 +1,5 @@
 #pragma once
-// The processes another process started, with their command lines, so the crash tests can check
+// The processes another process started, with their command lines, so the tests can check
 // which program the reporter asked to open a file.
 #include <windows.h>
 #include <tlhelp32.h>
