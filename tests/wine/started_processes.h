@@ -19,25 +19,34 @@ struct TStartedProcess {
     std::wstring commandLine;  // empty when the system would not tell
 };
 
-// The command line of a running process (ProcessCommandLineInformation, Windows 8.1 and later).
+// The command line of a running process, read from its parameter block (the query for it directly,
+// ProcessCommandLineInformation, is not answered by every system).
 inline std::wstring CommandLineOf(DWORD processId) {
-    using QueryFn = LONG(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
-    constexpr ULONG kProcessCommandLineInformation = 60;
+    using QueryFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
     const auto query =
         platform::win32::ProcAddress<QueryFn>(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess");
     const platform::win32::UniqueHandle process(
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!query || !process) {
-        return {};
-    }
-    std::vector<unsigned char> buffer(65536);
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    PROCESS_BASIC_INFORMATION basic{};
     ULONG length = 0;
-    if (query(process.Get(), kProcessCommandLineInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-              &length) < 0) {
+    if (!query || !process ||
+        query(process.Get(), ProcessBasicInformation, &basic, sizeof basic, &length) < 0 ||
+        basic.PebBaseAddress == nullptr) {
         return {};
     }
-    const auto* text = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
-    return std::wstring(text->Buffer, text->Length / sizeof(wchar_t));
+    PEB peb{};
+    RTL_USER_PROCESS_PARAMETERS parameters{};
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process.Get(), basic.PebBaseAddress, &peb, sizeof peb, &read) ||
+        !ReadProcessMemory(process.Get(), peb.ProcessParameters, &parameters, sizeof parameters, &read)) {
+        return {};
+    }
+    std::wstring text(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+    if (text.empty() || !ReadProcessMemory(process.Get(), parameters.CommandLine.Buffer, text.data(),
+                                           parameters.CommandLine.Length, &read)) {
+        return {};
+    }
+    return text;
 }
 
 inline std::vector<TStartedProcess> StartedBy(DWORD parentId) {
