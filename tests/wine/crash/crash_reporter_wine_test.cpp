@@ -409,16 +409,21 @@ class CrashDialogActionsWine : public CrashDialogWine {
     std::wstring report_, dump_;
 };
 
-// "Show" opens the report with the program Windows associates with text files (the user's
-// choice under HKCU, as on Windows; Wine's prefix has no entry for the extension), then the
-// dialog comes back.
+// "Show" opens the report with the program associated with text files (the association Windows
+// has; Wine's prefix has the text file class but no entry for the extension), then the dialog
+// comes back.
 TEST_F(CrashDialogActionsWine, ShowOpensTheReportInTheTextEditorAndTheDialogComesBack) {
-    TRegistryDefault association(HKEY_CURRENT_USER, L"Software\\Classes\\.txt", L"txtfile");
+    TRegistryDefault association(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"txtfile");
     auto buttons = StartHandlerError();
     ASSERT_FALSE(report_.empty());
     Press(buttons, 5);
 
     const auto editor = WaitForStarted(child_.id, L"notepad.exe");
+    if (!editor) {
+        for (const auto& started : testing_crash::StartedBy(child_.id)) {
+            ADD_FAILURE() << "started instead: " << platform::win32::Narrow(started.commandLine);
+        }
+    }
     ASSERT_TRUE(editor) << "no text editor was started";
     testing_crash::EndProcess(editor->id);
     EXPECT_NE(Lower(editor->commandLine).find(Lower(std::wstring(L"\"").append(report_).append(L"\""))),
@@ -431,7 +436,7 @@ TEST_F(CrashDialogActionsWine, ShowOpensTheReportInTheTextEditorAndTheDialogCome
 
 // No program for text files: Explorer shows the crash folder with the report selected.
 TEST_F(CrashDialogActionsWine, ShowWithoutATextProgramSelectsTheReportInExplorer) {
-    TRegistryDefault association(HKEY_CURRENT_USER, L"Software\\Classes\\.txt", L"Quillon.Test.NoProgram");
+    TRegistryDefault association(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"Quillon.Test.NoProgram");
     auto buttons = StartHandlerError();
     ASSERT_FALSE(report_.empty());
     Press(buttons, 5);
