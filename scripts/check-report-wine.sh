@@ -61,5 +61,7 @@ for lang in en de; do
         grep -i report "$log" 2>/dev/null || true
     fi
 done
+# Leave the prefix in English, the language the other Wine tests start in.
+wine reg add 'HKCU\Software\Brevant\Quillon' /v Language /d en /f >/dev/null
 echo "$((2 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

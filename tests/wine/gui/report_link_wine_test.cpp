@@ -116,7 +116,8 @@ class ReportLinkWine : public ::testing::Test {
 
 TEST_F(ReportLinkWine, TheLinkWritesTheReportInTheWindowsLanguageAndSelectsItInExplorer) {
     ASSERT_TRUE(Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs)).ok);
-    for (const char* code : {"EN", "DE"}) {
+    // German first: the window is left in English, as the other tests expect.
+    for (const char* code : {"DE", "EN"}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(Ask("click LabelLanguage").ok);
         ASSERT_TRUE(Ask(std::string("menu-choose ") + code).ok);
