@@ -345,10 +345,13 @@ std::wstring FullPath(const wchar_t* relative) {
 }
 
 // The first process `parent` started whose program is `exe`, waited for.
-std::optional<testing_crash::TStartedProcess> WaitForStarted(DWORD parent, const std::wstring& exe) {
+// (Wine's desktop process, started for the first window of a session, is an Explorer too: `with`
+// tells the one asked to show a file.)
+std::optional<testing_crash::TStartedProcess> WaitForStarted(DWORD parent, const std::wstring& exe,
+                                                             const std::wstring& with = {}) {
     for (int i = 0; i < 240; ++i) {
         for (const auto& started : testing_crash::StartedBy(parent)) {
-            if (started.exe == exe) {
+            if (started.exe == exe && started.commandLine.find(with) != std::wstring::npos) {
                 return started;
             }
         }
@@ -384,7 +387,7 @@ class CrashDialogActionsWine : public CrashDialogWine {
 
     // Explorer was asked to show the crash folder with the report selected.
     void ExpectReportSelectedInExplorer() {
-        const auto explorer = WaitForStarted(child_.id, L"explorer.exe");
+        const auto explorer = WaitForStarted(child_.id, L"explorer.exe", L"/select,");
         ASSERT_TRUE(explorer) << "Explorer was not started";
         testing_crash::EndProcess(explorer->id);
         wchar_t windows[MAX_PATH]{};

@@ -81,7 +81,9 @@ class ReportLinkWine : public ::testing::Test {
 
     void TearDown() override {
         for (const auto& started : testing_crash::StartedBy(processId_)) {
-            testing_crash::EndProcess(started.id);  // an Explorer window a failed check left
+            if (started.commandLine.find(L"/select,") != std::wstring::npos) {
+                testing_crash::EndProcess(started.id);  // an Explorer window a failed check left
+            }
         }
         if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
             TerminateProcess(process_.Get(), 1);
@@ -95,11 +97,14 @@ class ReportLinkWine : public ::testing::Test {
         return reply.answer;
     }
 
-    // The Explorer process the click started, waited for and ended; its command line.
+    // The Explorer process the click started, waited for and ended; its command line. The desktop
+    // process Wine starts for the first window of a session is an Explorer too: only one asked to
+    // select a file counts.
     std::optional<std::wstring> ExplorerCommandLine() {
         for (int i = 0; i < 120; ++i) {
             for (const auto& started : testing_crash::StartedBy(processId_)) {
-                if (started.exe == L"explorer.exe") {
+                if (started.exe == L"explorer.exe" &&
+                    started.commandLine.find(L"/select,") != std::wstring::npos) {
                     testing_crash::EndProcess(started.id);
                     return started.commandLine;
                 }
