@@ -48,6 +48,12 @@ for lang in en de; do
     cp "$file" "$out/report-$lang.html"
     head -c 40 "$file" | grep -q "<html lang=\"$lang\">" || head -2 "$file" | grep -q "lang=\"$lang\"" ||
         { echo "FAIL ($lang): lang attribute"; failures=$((failures + 1)); }
+    head -c 3 "$file" | od -An -tx1 | grep -q 'ef bb bf' || { echo "FAIL ($lang): no byte-order mark"; failures=$((failures + 1)); }
+    [ "$(grep -vc $'\r$' "$file" || true)" = 0 ] || { echo "FAIL ($lang): a line without CR LF"; failures=$((failures + 1)); }
+    # The same checks as the native report: tidy, nothing loaded from outside, Chromium screenshots.
+    if ! bash "$root/scripts/check-report.sh" --file "$out/report-$lang.html" "$out/check-$lang" >"$out/check-$lang.log" 2>&1; then
+        echo "FAIL ($lang): scripts/check-report.sh"; cat "$out/check-$lang.log"; failures=$((failures + 1))
+    fi
     if grep -q "shown in Explorer" "$log" 2>/dev/null; then
         echo "$lang: $(grep "shown in Explorer" "$log" | tail -1)"
     else
@@ -55,5 +61,7 @@ for lang in en de; do
         grep -i report "$log" 2>/dev/null || true
     fi
 done
+# Leave the prefix in English, the language the other Wine tests start in.
+wine reg add 'HKCU\Software\Brevant\Quillon' /v Language /d en /f >/dev/null
 echo "$((2 - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -4,11 +4,18 @@
 # loads it through a recording proxy that must see no request; it also takes screenshots at desktop
 # (1280 px) and phone (390 px) widths and prints it to PDF (pages as PNG when pdftoppm is there).
 #   scripts/check-report.sh [BUILD_DIR [OUT_DIR]]
+#   scripts/check-report.sh --file REPORT.html OUT_DIR   (checks a report written elsewhere, e.g. under Wine)
 # Exits 77 (skipped) when chromium or tidy is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/native}
-out=${2:-$build/report-check}
+given=
+if [ "${1:-}" = "--file" ]; then
+    given=$(realpath "$2")
+    out=$3
+else
+    build=${1:-$root/build/native}
+    out=${2:-$build/report-check}
+fi
 browser=$(command -v chromium || command -v chromium-browser || true)
 if [ -z "$browser" ] || ! command -v tidy >/dev/null; then
     echo "SKIP: chromium or tidy is not installed (scripts/install-deps.sh installs them)"
@@ -17,8 +24,12 @@ fi
 mkdir -p "$out"
 html=$out/report.html
 rm -f "$html"
-QUILLON_REPORT_OUT=$html "$build/tests/quillon_tests" --gtest_filter=ReportLink.WholeReportOfACapturedMachine \
-    >"$out/generate.log" 2>&1 || { cat "$out/generate.log"; exit 1; }
+if [ -n "$given" ]; then
+    cp "$given" "$html"
+else
+    QUILLON_REPORT_OUT=$html "$build/tests/quillon_tests" --gtest_filter=ReportLink.WholeReportOfACapturedMachine \
+        >"$out/generate.log" 2>&1 || { cat "$out/generate.log"; exit 1; }
+fi
 [ -s "$html" ] || { echo "FAIL: no report written"; exit 1; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -39,6 +39,12 @@ report::TBarList BarList(const ui::TBarChart* chart, std::string title, bool sec
     return list;
 }
 
+std::string LegendOf(const ui::TCapacityBar* bar, bool total, const char* builtIn) {
+    const std::string text =
+        bar == nullptr ? std::string() : (total ? bar->TotalDescription() : bar->FreeDescription());
+    return text.empty() ? std::string(builtIn) : text;
+}
+
 std::vector<double> PointsOf(const ui::TAreaChart* chart) {
     return chart != nullptr ? chart->Points() : std::vector<double>{};
 }
@@ -144,14 +150,15 @@ report::TReportModel TFormMain::BuildReportModel(core::DateTime now) {
     dc.State = ReportCaption("LabelDrivesState", "Zustand");
     dc.Read = ReportCaption("LabelDrivesInfoReadTitle", "Gelesene Daten");
     dc.Written = ReportCaption("LabelDrivesInfoWriteTitle", "Geschriebene Daten");
-    dc.UsageTitle = ReportCaption("LabelDrivesUsage", "Speicherauslastung");
-    dc.TotalLegend = ReportCaption("CapacityTotalLegend", "Gesamt");
-    dc.FreeLegend = ReportCaption("CapacityFreeLegend", "Frei");
+    // The Drives page's own heading, legend and verdict words, so page and report agree.
+    dc.UsageTitle = ReportCaption("LabelDrivesHeadingUsage", "Speicherauslastung");
+    dc.TotalLegend = LegendOf(AdvSmoothCapacityBarDrivesUsage, true, "Gesamt");
+    dc.FreeLegend = LegendOf(AdvSmoothCapacityBarDrivesUsage, false, "Frei");
     dc.HealthTitle = ReportCaption("HealthTitle", "Laufwerksgesundheit");
-    dc.VerdictUnknown = ReportCaption("HealthUnknown", "unbekannt");
-    dc.VerdictGood = ReportCaption("HealthGood", "gut");
-    dc.VerdictCaution = ReportCaption("HealthCaution", "Vorsicht");
-    dc.VerdictBad = ReportCaption("HealthBad", "schlecht");
+    dc.VerdictUnknown = DrivesMessage(kMsgHealthUnknown);
+    dc.VerdictGood = DrivesMessage(kMsgHealthGood);
+    dc.VerdictCaution = DrivesMessage(kMsgHealthCaution);
+    dc.VerdictBad = DrivesMessage(kMsgHealthBad);
     dc.ColumnId = "ID";
     dc.ColumnName = ReportCaption("HealthColumnAttribute", "Attribut");
     dc.ColumnCurrent = ReportCaption("HealthColumnCurrent", "Aktuell");

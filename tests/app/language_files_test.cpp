@@ -6,6 +6,7 @@
 
 #include "app/form_main.h"
 #include "i18n/ini_document.h"
+#include "platform/capture/captured_machine.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -79,3 +80,51 @@ TEST(LanguageFiles, EveryControlKeyTranslatesATextOfTheWindowAndEnglishChangesTh
 }
 
 }  // namespace
+
+// The report's own section holds only texts no control carries: whatever a page already shows
+// (the Drives page's titles, heading, legend and verdict words) is read from the page.
+TEST(LanguageFiles, TheReportSectionRepeatsNoCaptionOfTheWindow) {
+    platform::fake::FakePlatform fake;
+    platform::Platform p = fake.Get();
+    app::TFormMain form(p, {});
+    for (const char* name : {"en.ini", "de.ini"}) {
+        const std::string bytes = ReadShipped(name);
+        const auto doc = i18n::ParseIni({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        const std::vector<std::string> keys = i18n::IniSectionKeys(doc, "Report");
+        EXPECT_FALSE(keys.empty()) << name;
+        for (const std::string& key : keys) {
+            EXPECT_EQ(form.FindComponent(key), nullptr) << name << ": " << key << " is a control's caption";
+        }
+    }
+}
+
+TEST(LanguageFiles, TheEnglishReportUsesTheDrivesPageWords) {
+    platform::fake::FakePlatform fake;
+    const std::string machine = std::string(QUILLON_TEST_DATA) + "/machines/two-drives";
+    ASSERT_TRUE(platform::capture::LoadCapturedMachine(fake, machine));
+    fake.modules.programFolder = kFolder;
+    fake.files.AddFile(std::string(kFolder) + "de.ini", ReadShipped("de.ini"));
+    fake.files.AddFile(std::string(kFolder) + "en.ini", ReadShipped("en.ini"));
+    fake.files.specialFolders[app::kCsidlAppData] = "C:\\Users\\Ann\\AppData\\Roaming";
+    fake.clock.localNow = *core::EncodeDateTime({2025, 3, 7, 14, 5, 9, 0});
+    platform::Platform p = fake.Get();
+    app::TFormMain form(p, {});
+    form.AppDataDir = "C:\\Users\\Ann\\AppData\\Roaming\\Brevant Software\\Quillon\\";
+    form.SetLanguage("en");
+    form.LabelReportClick(*form.LabelReport);
+    const std::optional<std::string> html =
+        fake.files.ReadFile(form.AppDataDir + "Reports\\System Report 2025-03-07 14-05-09.html");
+    ASSERT_TRUE(html.has_value());
+    for (const char* text : {">Serial number<", ">Power-on hours<", ">Storage usage<", ">Data written<"}) {
+        EXPECT_NE(html->find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(html->find(form.AdvSmoothCapacityBarDrivesUsage->TotalDescription()), std::string::npos);
+    EXPECT_EQ(form.AdvSmoothCapacityBarDrivesUsage->TotalDescription(), "Total");
+    const bool verdictOfThePage = html->find("Drive health: Good") != std::string::npos ||
+                                  html->find("Drive health: Caution") != std::string::npos ||
+                                  html->find("Drive health: Bad") != std::string::npos;
+    EXPECT_TRUE(verdictOfThePage) << "the verdict words of the Drives page";
+    for (const char* german : {"Seriennummer", "Speicherauslastung", "Gesamt", "Vorsicht"}) {
+        EXPECT_EQ(html->find(german), std::string::npos) << german;
+    }
+}

@@ -50,9 +50,9 @@ std::wstring ChooseFolder(const std::string& configured) {
     return CreateFolderTree(fallback) ? fallback : std::wstring();
 }
 
-UniqueHandle CreateNewFile(const std::wstring& path) {
+UniqueHandle CreateNewFile(const std::wstring& path, DWORD disposition = CREATE_NEW) {
     return UniqueHandle(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool WriteDump(const std::wstring& path, const TCrashEvent& event, const TDbgHelp& dbghelp) {
@@ -78,8 +78,9 @@ bool WriteDump(const std::wstring& path, const TCrashEvent& event, const TDbgHel
     return written != FALSE;
 }
 
-bool WriteText(const std::wstring& path, const std::string& text) {
-    UniqueHandle file = CreateNewFile(path);
+// A new file, or (replace) the report written before the dump, now naming it.
+bool WriteText(const std::wstring& path, const std::string& text, bool replace = false) {
+    UniqueHandle file = CreateNewFile(path, replace ? CREATE_ALWAYS : CREATE_NEW);
     if (!file) {
         return false;
     }
@@ -113,7 +114,8 @@ void KeepNewestPairs(const std::wstring& folder) {
 }  // namespace
 
 TWrittenFiles WriteCrashFiles(const TCrashEvent& event, const TDbgHelp& dbghelp, const std::string& folder,
-                              const std::string& programVersion, const TLogTail& logTail) {
+                              const std::string& programVersion, const TLogTail& logTail,
+                              std::atomic<bool>* reportWritten) {
     TWrittenFiles files;
     files.folder = ChooseFolder(folder);
     if (files.folder.empty()) {
@@ -125,14 +127,22 @@ TWrittenFiles WriteCrashFiles(const TCrashEvent& event, const TDbgHelp& dbghelp,
         {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds},
         GetCurrentProcessId()));
     TCrashFacts facts = GatherFacts(event, dbghelp, programVersion, logTail);
+    // The report first: writing the dump can take minutes on a slow or busy machine, and a process
+    // ended by the reporter's time limit in the middle of it still leaves the readable report.
+    const std::wstring report = files.folder + stem + L".txt";
+    if (WriteText(report, ComposeCrashReport(facts))) {
+        files.report = report;
+    }
+    if (reportWritten != nullptr) {
+        *reportWritten = true;
+    }
     const std::wstring dump = files.folder + stem + L".dmp";
     if (WriteDump(dump, event, dbghelp)) {
         files.dump = dump;
         facts.dumpFileName = platform::win32::Narrow(stem + L".dmp");
-    }
-    const std::wstring report = files.folder + stem + L".txt";
-    if (WriteText(report, ComposeCrashReport(facts))) {
-        files.report = report;
+        if (!files.report.empty()) {
+            WriteText(report, ComposeCrashReport(facts), true);
+        }
     }
     KeepNewestPairs(files.folder);
     return files;

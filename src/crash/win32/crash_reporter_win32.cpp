@@ -20,6 +20,9 @@ namespace {
 
 // Longest wait for the writer thread; a dump of a large process takes seconds, not minutes.
 constexpr DWORD kWriterTimeoutMs = 120000;
+// Once the report is written the writer is known to work; the dump alone may take longer on a
+// busy machine, so it gets this much more before the process ends without it.
+constexpr DWORD kDumpGraceMs = 480000;
 // Stack kept back on the main thread for the filter after a stack overflow.
 constexpr ULONG kStackGuarantee = 64 * 1024;
 
@@ -44,6 +47,7 @@ struct TWin32CrashReporter::TState {
     TCrashTexts pendingTexts;
     bool pendingDialog = false;
     TWrittenFiles written;
+    std::atomic<bool> reportWritten{false};
     TCrashAction chosen = TCrashAction::Close;
 
     std::atomic<DWORD> handlingThread{0};
@@ -65,7 +69,7 @@ struct TWin32CrashReporter::TState {
 
     void RunJob() {
         written = WriteCrashFiles(*pending, *dbghelp, pendingSettings.folder, pendingSettings.programVersion,
-                                  logTail);
+                                  logTail, &reportWritten);
         if (pendingDialog) {
             chosen = RunCrashDialog(nullptr, pendingTexts, written, pending->canContinue,
                                     pendingSettings.mailRecipient);
@@ -336,8 +340,12 @@ void TWin32CrashReporter::Handle(TCrashEvent& event) {
         s.pendingSettings = settings;
         s.pendingTexts = texts;
         s.pendingDialog = !settings.unattended && !dialogHere;
+        s.reportWritten = false;
         SetEvent(s.request.Get());
-        const DWORD wait = WaitForSingleObject(s.done.Get(), s.pendingDialog ? INFINITE : kWriterTimeoutMs);
+        DWORD wait = WaitForSingleObject(s.done.Get(), s.pendingDialog ? INFINITE : kWriterTimeoutMs);
+        if (wait == WAIT_TIMEOUT && s.reportWritten) {
+            wait = WaitForSingleObject(s.done.Get(), kDumpGraceMs);
+        }
         if (wait != WAIT_OBJECT_0) {
             EndProcess(code);
         }

@@ -2,6 +2,7 @@
 // yields, and that nothing off the allow-list is ever sent.
 #include <gtest/gtest.h>
 
+#include "drives/drive_health_figures.h"
 #include "inventory/disk_info.h"
 #include "inventory/storage.h"
 #include "inventory/storage/ata_blobs.h"
@@ -269,6 +270,25 @@ TEST(StorageCollector, DiskWithoutVendorOrProductIsNamedAfterItsBus) {
     c.Refresh();
     ASSERT_EQ(c.storage->PhysicalCount(), 1);
     EXPECT_EQ(c.storage->GetPhysInfo(0).Model, "VBOX HARDDISK");
+}
+
+// Without an answer to the media-types request the geometry tells a fixed disk, so the disk is listed
+// on the Drives page and in the report.
+TEST(StorageCollector, MediaTypeFromTheGeometryWhenMediaTypesAreNotAnswered) {
+    for (const std::uint32_t media : {12u, 11u}) {
+        Collected c;
+        const std::string text =
+            std::string("busType=1\nscsiDeviceType=7\ndeviceNumber=0\nsize=82252800000\nmediaType=")
+                .append(std::to_string(media))
+                .append("\n");
+        auto drive = storage_test::Drive({}, text);
+        ASSERT_EQ(drive.answers.erase("media-types"), 1u);
+        c.machine.devices.devices["\\\\.\\PhysicalDrive0"] = drive;
+        c.Refresh();
+        ASSERT_EQ(c.storage->PhysicalCount(), 1);
+        EXPECT_EQ(c.storage->GetPhysInfo(0).MediaType, media);
+        EXPECT_EQ(drives::IsListedDrive(c.storage->GetPhysInfo(0)), media == 12u);
+    }
 }
 
 TEST(StorageCollector, BusTypeTexts) {

@@ -1,14 +1,17 @@
 // Starts the program with the crash test hook (QUILLON_CRASH_TEST) and checks what the reporter
 // leaves behind: the report and minidump pair, the exit code, and the dialog with its buttons.
 #include <windows.h>
+#include <mapi.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 #include "ui/win32/automation_client.h"
+#include "wine/started_processes.h"
 
 namespace {
 
@@ -167,20 +171,25 @@ class CrashDialogWine : public ::testing::Test {
         return reply.delivered ? reply.answer : ui::automation::TAnswer{false, reply.failure};
     }
 
-    // The open crash dialog's buttons by caption, once it is there.
-    std::map<std::string, TItem> WaitForDialog() {
+    // The open crash dialog's buttons by caption, once it is there (and, when given, once it
+    // satisfies `shows`); the dialog itself is kept in dialog_.
+    std::map<std::string, TItem> WaitForDialog(
+        const std::function<bool(const TItem&, const std::map<std::string, TItem>&)>& shows = {}) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
         while (std::chrono::steady_clock::now() < until) {
             const auto answer = Ask("list");
             std::map<std::string, TItem> buttons;
             bool dialog = false;
             for (const auto& item : ui::automation::ParseList(answer.payload)) {
-                dialog = dialog || item.name == "TaskDialog";  // the open one, not the form's own
+                if (item.name == "TaskDialog") {  // the open one, not the form's own
+                    dialog = true;
+                    dialog_ = item;
+                }
                 if (item.className == "TDialogButton" && item.caption) {
                     buttons[*item.caption] = item;
                 }
             }
-            if (answer.ok && dialog) {
+            if (answer.ok && dialog && (!shows || shows(dialog_, buttons))) {
                 return buttons;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -204,6 +213,7 @@ class CrashDialogWine : public ::testing::Test {
 
     std::wstring pipe_;
     TChild child_;
+    TItem dialog_;
 };
 
 TEST_F(CrashDialogWine, AHandlerErrorOffersToContinueAndTheProgramGoesOn) {
@@ -286,6 +296,223 @@ TEST_F(CrashDialogWine, AnUnwritableCrashFolderFallsBackToTheTemporaryFolderAndS
     for (const auto& [extension, path] : files) {
         DeleteFileW(path.c_str());
     }
+}
+
+// A registry value set for one test and put back as it was afterwards (the key is removed when the
+// test created it).
+class TRegistryDefault {
+  public:
+    TRegistryDefault(HKEY root, std::wstring key, const std::wstring& value)
+        : root_(root), key_(std::move(key)) {
+        HKEY existing = nullptr;
+        existed_ = RegOpenKeyExW(root_, key_.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS;
+        if (existed_) {
+            wchar_t old[512]{};
+            DWORD size = sizeof old;
+            hadValue_ =
+                RegGetValueW(existing, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, old, &size) == ERROR_SUCCESS;
+            old_ = old;
+            RegCloseKey(existing);
+        }
+        Set(value);
+    }
+    ~TRegistryDefault() {
+        if (!existed_) {
+            RegDeleteTreeW(root_, key_.c_str());
+        } else if (hadValue_) {
+            Set(old_);
+        } else {
+            RegDeleteKeyValueW(root_, key_.c_str(), nullptr);
+        }
+    }
+    TRegistryDefault(const TRegistryDefault&) = delete;
+    TRegistryDefault& operator=(const TRegistryDefault&) = delete;
+
+  private:
+    void Set(const std::wstring& value) {
+        RegSetKeyValueW(root_, key_.c_str(), nullptr, REG_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    HKEY root_;
+    std::wstring key_, old_;
+    bool existed_ = false, hadValue_ = false;
+};
+
+std::wstring FullPath(const wchar_t* relative) {
+    wchar_t path[MAX_PATH]{};
+    GetFullPathNameW(relative, MAX_PATH, path, nullptr);
+    return path;
+}
+
+// The first process `parent` started whose program is `exe`, waited for.
+// (Wine's desktop process, started for the first window of a session, is an Explorer too: `with`
+// tells the one asked to show a file.)
+std::optional<testing_crash::TStartedProcess> WaitForStarted(DWORD parent, const std::wstring& exe,
+                                                             const std::wstring& with = {}) {
+    for (int i = 0; i < 240; ++i) {
+        for (const auto& started : testing_crash::StartedBy(parent)) {
+            if (started.exe == exe && started.commandLine.find(with) != std::wstring::npos) {
+                return started;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return std::nullopt;
+}
+
+std::wstring Lower(std::wstring text) {
+    CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+class CrashDialogActionsWine : public CrashDialogWine {
+  protected:
+    // Starts a handler error and waits for its dialog; the report's path is kept in report_.
+    std::map<std::string, TItem> StartHandlerError() {
+        child_ = Start(L"", L"handler", pipe_);
+        EXPECT_TRUE(child_.process);
+        auto buttons = WaitForDialog();
+        const auto files = FilesOf(child_.id);
+        EXPECT_TRUE(files.count(L".txt") && files.count(L".dmp"));
+        report_ = files.count(L".txt") ? files.at(L".txt") : std::wstring();
+        dump_ = files.count(L".dmp") ? files.at(L".dmp") : std::wstring();
+        return buttons;
+    }
+
+    void Press(std::map<std::string, TItem>& buttons, int message) {
+        ASSERT_TRUE(buttons.count(Message(message)) && buttons[Message(message)].id.has_value())
+            << Message(message);
+        EXPECT_TRUE(Ask("dialog-press " + std::to_string(*buttons[Message(message)].id)).ok);
+    }
+
+    // Explorer was asked to show the crash folder with the report selected.
+    void ExpectReportSelectedInExplorer() {
+        const auto explorer = WaitForStarted(child_.id, L"explorer.exe", L"/select,");
+        ASSERT_TRUE(explorer) << "Explorer was not started";
+        testing_crash::EndProcess(explorer->id);
+        wchar_t windows[MAX_PATH]{};
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        const std::wstring expected = std::wstring(L"\"")
+                                          .append(windows)
+                                          .append(L"\\explorer.exe\" /select,\"")
+                                          .append(report_)
+                                          .append(L"\"");
+        EXPECT_EQ(Lower(explorer->commandLine), Lower(expected));
+    }
+
+    // Continue, then an orderly end of the program that went on.
+    void ContinueAndQuit() {
+        auto buttons = WaitForDialog();
+        Press(buttons, 6);
+        EXPECT_TRUE(Ask("wait-visible RzPanelSystem 30000").ok);
+        EXPECT_TRUE(Ask("quit").ok);
+        EXPECT_EQ(WaitForSingleObject(child_.process.Get(), 10000), WAIT_OBJECT_0);
+    }
+
+    std::wstring report_, dump_;
+};
+
+// "Show" opens the report with the program associated with text files (the association Windows
+// has; Wine's prefix has the text file class but no entry for the extension), then the dialog
+// comes back.
+TEST_F(CrashDialogActionsWine, ShowOpensTheReportInTheTextEditorAndTheDialogComesBack) {
+    TRegistryDefault association(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"txtfile");
+    auto buttons = StartHandlerError();
+    ASSERT_FALSE(report_.empty());
+    Press(buttons, 5);
+
+    const auto editor = WaitForStarted(child_.id, L"notepad.exe");
+    if (!editor) {
+        for (const auto& started : testing_crash::StartedBy(child_.id)) {
+            ADD_FAILURE() << "started instead: " << platform::win32::Narrow(started.commandLine);
+        }
+    }
+    ASSERT_TRUE(editor) << "no text editor was started";
+    testing_crash::EndProcess(editor->id);
+    EXPECT_NE(Lower(editor->commandLine).find(Lower(std::wstring(L"\"").append(report_).append(L"\""))),
+              std::wstring::npos)
+        << platform::win32::Narrow(editor->commandLine);
+    buttons = WaitForDialog();
+    EXPECT_EQ(buttons.size(), 5u) << "the same choices again";
+    ContinueAndQuit();
+}
+
+// No program for text files: Explorer shows the crash folder with the report selected.
+TEST_F(CrashDialogActionsWine, ShowWithoutATextProgramSelectsTheReportInExplorer) {
+    TRegistryDefault association(HKEY_LOCAL_MACHINE, L"Software\\Classes\\.txt", L"Quillon.Test.NoProgram");
+    auto buttons = StartHandlerError();
+    ASSERT_FALSE(report_.empty());
+    Press(buttons, 5);
+    ExpectReportSelectedInExplorer();
+    ContinueAndQuit();
+}
+
+// The mail program registered as the system's mail client gets both files through Simple MAPI;
+// the dialog then thanks (message 10) and offers no second sending.
+class CrashMailWine : public CrashDialogActionsWine {
+  protected:
+    void SetUp() override {
+        CrashDialogActionsWine::SetUp();
+        record_ = FullPath(L"crash-mail-record.txt");
+        DeleteFileW(record_.c_str());
+        SetEnvironmentVariableW(L"QUILLON_TEST_MAIL_RECORD", record_.c_str());
+        client_.emplace(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", kClient);
+        const std::wstring library = FullPath(L"mail_stand_in.dll");
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\Clients\\Mail\\") + kClient).c_str(),
+                        L"DLLPath", REG_SZ, library.c_str(),
+                        static_cast<DWORD>((library.size() + 1) * sizeof(wchar_t)));
+    }
+    void TearDown() override {
+        CrashDialogActionsWine::TearDown();
+        SetEnvironmentVariableW(L"QUILLON_TEST_MAIL_RECORD", nullptr);
+        SetEnvironmentVariableW(L"QUILLON_TEST_MAIL_RESULT", nullptr);
+        client_.reset();
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"Software\\Clients\\Mail\\") + kClient).c_str());
+        DeleteFileW(record_.c_str());
+    }
+
+    static constexpr wchar_t kClient[] = L"Quillon Test Mail";
+    std::wstring record_;
+    std::optional<TRegistryDefault> client_;
+};
+
+TEST_F(CrashMailWine, SendHandsTheReportAndTheDumpToTheMailProgramAndThanks) {
+    auto buttons = StartHandlerError();
+    ASSERT_FALSE(report_.empty());
+    Press(buttons, 4);
+    buttons = WaitForDialog([](const TItem& dialog, const auto&) {
+        return dialog.footer.has_value() && !dialog.footer->empty();
+    });
+    EXPECT_EQ(dialog_.footer.value_or(""), Message(10));
+    EXPECT_FALSE(buttons.count(Message(4))) << "sent once; no second offer";
+    EXPECT_TRUE(buttons.count(Message(5)));
+
+    const std::string record = ReadAll(record_);
+    EXPECT_NE(record.find(std::string("file=").append(platform::win32::Narrow(report_)).append("\n")),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find(std::string("file=").append(platform::win32::Narrow(dump_)).append("\n")),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("to=SMTP:"), std::string::npos) << record;
+    EXPECT_NE(record.find(std::string("subject=").append(Message(1)).append("\n")), std::string::npos)
+        << record;
+    ContinueAndQuit();
+}
+
+// A mail client that cannot take the message: the crash folder is shown with the report selected
+// so that the user can attach the files by hand, and sending stays on offer.
+TEST_F(CrashMailWine, SendWithoutAWorkingMailProgramSelectsTheReportInExplorer) {
+    SetEnvironmentVariableW(L"QUILLON_TEST_MAIL_RESULT", std::to_wstring(MAPI_E_FAILURE).c_str());
+    auto buttons = StartHandlerError();
+    ASSERT_FALSE(report_.empty());
+    Press(buttons, 4);
+    ExpectReportSelectedInExplorer();
+    buttons = WaitForDialog();
+    EXPECT_TRUE(buttons.count(Message(4))) << "sending is still on offer";
+    EXPECT_TRUE(dialog_.footer.value_or("").empty());
+    EXPECT_NE(ReadAll(record_).find("file="), std::string::npos) << "the mail client was asked";
+    ContinueAndQuit();
 }
 
 }  // namespace
