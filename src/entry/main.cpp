@@ -11,6 +11,7 @@
 
 #include "app/form_main.h"
 #include "core/log.h"
+#include "core/log_step.h"
 #include "crash/test_trigger.h"
 #include "crash/win32/crash_reporter_win32.h"
 #include "crash/win32/crash_test_win32.h"
@@ -88,6 +89,8 @@ int Run() {
     std::vector<std::string> arguments = CommandLineArguments();
     platform::win32::StartDiagnosticsLog(arguments);
     ui::win32::EnableDpiAwareness();
+    std::optional<core::log::TTimedStep> untilShown(std::in_place, "Start-up", "until the window is shown");
+    std::optional<core::log::TTimedStep> step(std::in_place, "Start-up", "platform and snapshot");
     // The module loader restricts the library search path (SetDefaultDllDirectories) before
     // anything else loads a library.
     auto machine = std::make_unique<platform::win32::Win32Platform>();
@@ -96,7 +99,9 @@ int Run() {
     // The operating-system snapshot is taken once, before any collector exists.
     inventory::InitOSSnapshot(platform);
 
+    step.emplace("Start-up", "window components");
     app::TFormMain form(platform, std::move(arguments));
+    step.emplace("Start-up", "host window");
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };
     HWND handle = window.Window().Handle();
@@ -106,6 +111,7 @@ int Run() {
     form.CrashReporter = &crashReporter;
     ui::win32::SetHandlerErrorReporter(&ReportToCrashReporter);
 
+    step.reset();
     int exitCode = 0;
     try {
         form.FormCreate();
@@ -121,6 +127,7 @@ int Run() {
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);
     }
+    untilShown.reset();
     exitCode = RunMessageLoop(machine->dispatcher, handle);
 
     try {
