@@ -90,12 +90,14 @@ int Run() {
     platform::win32::StartDiagnosticsLog(arguments);
     ui::win32::EnableDpiAwareness();
     std::optional<core::log::TTimedStep> untilShown(std::in_place, "Start-up", "until the window is shown");
-    std::optional<core::log::TTimedStep> step(std::in_place, "Start-up", "platform and snapshot");
+    std::optional<core::log::TTimedStep> step(std::in_place, "Start-up", "platform");
     // The module loader restricts the library search path (SetDefaultDllDirectories) before
     // anything else loads a library.
     auto machine = std::make_unique<platform::win32::Win32Platform>();
     const platform::Platform platform = machine->Get();
+    step.emplace("Start-up", "graphics library");
     ui::win32::TGdiplusSession gdiplus;
+    step.emplace("Start-up", "operating-system snapshot");
     // The operating-system snapshot is taken once, before any collector exists.
     inventory::InitOSSnapshot(platform);
 
