@@ -120,7 +120,9 @@ int Run() {
     } catch (...) {
         ShowError(handle, std::current_exception());
     }
+    step.emplace("Start-up", "automation pipe");
     window.StartAutomationIfRequested(machine->dispatcher.Queue());
+    step.emplace("Start-up", "showing the window");
     // Test hook: the failure runs as a queued call of the main thread, like an event handler.
     if (const auto crashTest = CrashTestFromEnvironment()) {
         machine->dispatcher.Post([kind = *crashTest] { crash::win32::ProvokeCrash(kind); });
@@ -129,6 +131,7 @@ int Run() {
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);
     }
+    step.reset();
     untilShown.reset();
     exitCode = RunMessageLoop(machine->dispatcher, handle);
 
