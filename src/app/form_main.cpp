@@ -1,7 +1,10 @@
 #include "app/form_main.h"
 
+#include <optional>
+
 #include "app/device_argument.h"
 #include "core/log.h"
+#include "core/log_step.h"
 #include "platform/registry.h"
 
 namespace app {
@@ -13,13 +16,18 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
       arguments_(std::move(arguments)) {
     SysProcMonFactory = CreateSysProcMonThread;
     PerfMonFactory = CreatePerfMonThread;
+    using core::log::TTimedStep;
+    std::optional<TTimedStep> timed(std::in_place, "Start-up", "components");
     CreateComponents();
+    timed.emplace("Start-up", "inventory components");
     CreateInventoryComponents();
+    timed.emplace("Start-up", "other components");
     CreateInfoPageComponents();
     CreateUpdateComponents();
     CreateMonitorComponents();
     CreateChartComponents();
     CreateDrivesPageComponents();
+    timed.emplace("Start-up", "language components");
     CreateLanguageComponents();
 }
 
@@ -58,13 +66,18 @@ const std::string& TFormMain::Message(TMessage id) const {
 }
 
 void TFormMain::FormCreate() {
+    using core::log::TTimedStep;
+    const TTimedStep whole("Start-up", "FormCreate");
     // Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
     if (platform_.system != nullptr) {
         platform_.system->EnableFirmwarePrivilege();
     }
-    ConfigureCrashReporter();
-    // The host falls back to a rounded window region where the window manager cannot do it.
-    RoundWindowCorners();
+    {
+        const TTimedStep timed("Start-up", "crash reporter and window shape");
+        ConfigureCrashReporter();
+        // The host falls back to a rounded window region where the window manager cannot do it.
+        RoundWindowCorners();
+    }
     // Samplers tick every half second; no graphics adapter is chosen until the GPU page is filled.
     MonInterval = 500;
     CurrentDisplayAdapter = -1;
@@ -74,9 +87,18 @@ void TFormMain::FormCreate() {
         platform_.files->CreateDirectories(AppDataDir);
     }
     ApplyDpiSizes();
-    SetLanguage(ChooseStartLanguage());
-    PrepareCharts();
-    FillSystemPage();
+    {
+        const TTimedStep timed("Start-up", "language");
+        SetLanguage(ChooseStartLanguage());
+    }
+    {
+        const TTimedStep timed("Start-up", "charts");
+        PrepareCharts();
+    }
+    {
+        const TTimedStep timed("Start-up", "System page");
+        FillSystemPage();
+    }
     DeviceSerial = FindDeviceArgument(arguments_);
     if (!DeviceSerial.empty()) {
         // The scheduled check runs without the window; it shows it only for its notification.
@@ -86,8 +108,12 @@ void TFormMain::FormCreate() {
     }
     // Interactive start: the window checks its monitoring tasks, offers the report and looks for an
     // update.
-    RepairMonitoringTasks();
+    {
+        const TTimedStep timed("Start-up", "monitoring tasks");
+        RepairMonitoringTasks();
+    }
     LabelReport->Show();
+    const TTimedStep timed("Start-up", "update check");
     if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
         try {
             StartUpdateCheck();

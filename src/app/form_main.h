@@ -20,6 +20,7 @@
 #include "app/page_texts.h"
 #include "app/sampler.h"
 #include "crash/crash_reporter.h"
+#include "i18n/ini_file_portable.h"
 #include "i18n/lang_res.h"
 #include "inventory/disk.h"
 #include "inventory/storage.h"
@@ -464,6 +465,8 @@ class TFormMain : public ui::TForm {
     const platform::Platform& platform_;
     // Portable INI reader over platform_.files when the platform brings none.
     std::unique_ptr<platform::IIniReader> ownIni_;
+    // ownIni_ when it reads the language files (each once per language choice); null otherwise.
+    i18n::TPortableIniFiles* languageIni_ = nullptr;
     std::vector<std::string> arguments_;
     // A page click is being processed; a page click that arrives meanwhile waits in pendingPageClick_.
     bool switchingPage_ = false;

@@ -22,10 +22,15 @@ constexpr const char* kKeptSelections[] = {"ElComboBoxMonitorData", "ElComboBoxM
 }  // namespace
 
 void TFormMain::CreateLanguageComponents() {
+    // The window reads several hundred keys of one language file. The private-profile functions
+    // open and check the file for each key (under Wine a noticeable part of the start-up), so the
+    // file is read once and parsed here, with the same answers.
     const platform::IIniReader* reader = platform_.ini;
-    if (reader == nullptr && platform_.files != nullptr) {
-        ownIni_ = std::make_unique<i18n::TPortableIniFiles>(*platform_.files);
-        reader = ownIni_.get();
+    if (platform_.files != nullptr) {
+        auto own = std::make_unique<i18n::TPortableIniFiles>(*platform_.files, i18n::TIniRereading::ReadOnce);
+        languageIni_ = own.get();
+        reader = languageIni_;
+        ownIni_ = std::move(own);
     }
     if (reader == nullptr) {
         return;
@@ -72,6 +77,10 @@ void TFormMain::CreateLanguageComponents() {
 }
 
 void TFormMain::SetLanguage(const std::string& requested) {
+    // A language chosen again reads its file again: it may have been edited meanwhile.
+    if (languageIni_ != nullptr) {
+        languageIni_->Forget();
+    }
     // The file for the code, else English; without English the program cannot speak to the user.
     const std::string folder =
         platform_.modules != nullptr ? platform_.modules->ProgramFolder() : std::string();

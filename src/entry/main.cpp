@@ -11,6 +11,7 @@
 
 #include "app/form_main.h"
 #include "core/log.h"
+#include "core/log_step.h"
 #include "crash/test_trigger.h"
 #include "crash/win32/crash_reporter_win32.h"
 #include "crash/win32/crash_test_win32.h"
@@ -88,15 +89,21 @@ int Run() {
     std::vector<std::string> arguments = CommandLineArguments();
     platform::win32::StartDiagnosticsLog(arguments);
     ui::win32::EnableDpiAwareness();
+    std::optional<core::log::TTimedStep> untilShown(std::in_place, "Start-up", "until the window is shown");
+    std::optional<core::log::TTimedStep> step(std::in_place, "Start-up", "platform");
     // The module loader restricts the library search path (SetDefaultDllDirectories) before
     // anything else loads a library.
     auto machine = std::make_unique<platform::win32::Win32Platform>();
     const platform::Platform platform = machine->Get();
+    step.emplace("Start-up", "graphics library");
     ui::win32::TGdiplusSession gdiplus;
+    step.emplace("Start-up", "operating-system snapshot");
     // The operating-system snapshot is taken once, before any collector exists.
     inventory::InitOSSnapshot(platform);
 
+    step.emplace("Start-up", "window components");
     app::TFormMain form(platform, std::move(arguments));
+    step.emplace("Start-up", "host window");
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };
     HWND handle = window.Window().Handle();
@@ -106,13 +113,16 @@ int Run() {
     form.CrashReporter = &crashReporter;
     ui::win32::SetHandlerErrorReporter(&ReportToCrashReporter);
 
+    step.reset();
     int exitCode = 0;
     try {
         form.FormCreate();
     } catch (...) {
         ShowError(handle, std::current_exception());
     }
+    step.emplace("Start-up", "automation pipe");
     window.StartAutomationIfRequested(machine->dispatcher.Queue());
+    step.emplace("Start-up", "showing the window");
     // Test hook: the failure runs as a queued call of the main thread, like an event handler.
     if (const auto crashTest = CrashTestFromEnvironment()) {
         machine->dispatcher.Post([kind = *crashTest] { crash::win32::ProvokeCrash(kind); });
@@ -121,6 +131,8 @@ int Run() {
     if (form.Visible() && IsWindow(handle)) {
         window.Window().Show(SW_SHOWNORMAL);
     }
+    step.reset();
+    untilShown.reset();
     exitCode = RunMessageLoop(machine->dispatcher, handle);
 
     try {

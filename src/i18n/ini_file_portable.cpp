@@ -10,6 +10,11 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 }  // namespace
 
 const IniDocument* TPortableIniFiles::Load(std::string_view path) const {
+    if (rereading_ == TIniRereading::ReadOnce) {
+        if (const auto kept = cache_.find(path); kept != cache_.end()) {
+            return &kept->second.document;
+        }
+    }
     std::optional<std::string> bytes = files_.ReadFile(path);
     if (!bytes) {
         cache_.erase(std::string(path));
@@ -43,6 +48,8 @@ bool TPortableIniFiles::WriteString(std::string_view path, std::string_view sect
     IniDocument document = loaded ? *loaded : IniDocument{};  // a new file is written in the ANSI code page
     IniWriteString(document, section, key, value);
     const std::vector<std::uint8_t> bytes = SerializeIni(document);
+    // What was kept of the file is stale now, written or not.
+    cache_.erase(std::string(path));
     return files_.WriteFile(path,
                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -40,7 +40,17 @@ TOrdex_Component::TOrdex_Component(core::TComponent* owner, const platform::Plat
     about_ = std::string(kSuiteName) + " " + std::string(kSuiteVersion);
     refresh_ = "Double-click to get data";
     sessionId_ = kCurrentSessionId;
-    DetectUser();
+    // A collector made by another collector examines the same session: it takes the user its owner
+    // found moments ago instead of asking the system again (dozens of collectors are made at once,
+    // each asking would list the processes and resolve the account every time).
+    if (const auto* parent = dynamic_cast<const TOrdex_Component*>(owner);
+        parent != nullptr && parent->sessionId_ == sessionId_) {
+        loggedUser_ = parent->loggedUser_;
+        sid_ = parent->sid_;
+        session_ = parent->session_;
+    } else {
+        DetectUser();
+    }
     storageInfo_.SessionID = sessionId_;
     storageInfo_.Session = SessionTypesText(session_);
     RenewIdentification();

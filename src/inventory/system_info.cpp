@@ -1,6 +1,7 @@
 #include "inventory/system_info.h"
 
 #include "core/log.h"
+#include "core/log_step.h"
 #include "core/text.h"
 
 namespace inventory {
@@ -149,6 +150,8 @@ void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
         if (!scanObjects.Contains(area)) {
             continue;
         }
+        const core::log::TTimedStep timed("System information: refresh",
+                                          ScanObjectInfoOf(area).componentName);
         if (area == soNetCreds) {
             // This area may fail on machines without a credential store; its errors must not stop the rest.
             try {

@@ -89,6 +89,22 @@ TEST_F(OrdexComponentTest, SetSessionExaminesThatSession) {
     EXPECT_EQ(c.SID(), "S-1-5-21-1-1002");
 }
 
+TEST_F(OrdexComponentTest, OwnedCollectorTakesTheUserItsOwnerFound) {
+    Probe parent(nullptr, machine.Get());
+    // The system's answer changes after the owner asked: the owned one does not ask again.
+    machine.environment.sessionAccounts[0xFFFFFFFF] = {"carl", "CORP"};
+    Probe child(&parent, machine.Get());
+    EXPECT_EQ(child.LoggedUser(), "anna@CORP");
+    EXPECT_EQ(child.SID(), "S-1-5-21-1-1001");
+    EXPECT_EQ(child.Session(), TSessionTypes{stTerminal});
+    EXPECT_EQ(child.StorageInfo().Session, "Terminal");
+
+    // An owner examining another session is asked nothing: the owned one looks itself.
+    parent.SetSession(4);
+    Probe other(&parent, machine.Get());
+    EXPECT_EQ(other.LoggedUser(), "carl");
+}
+
 TEST_F(OrdexComponentTest, DataVersionNumberOfLiveData) {
     Probe c(nullptr, machine.Get());
     EXPECT_EQ(c.DataVersionNumber(), 1600);
