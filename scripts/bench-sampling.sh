@@ -29,7 +29,8 @@ import json, sys
 b = [x for x in json.load(sys.stdin)["benchmarks"] if x["name"] == "SamplerPass"][0]
 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
 us = b["real_time"] * scale
-print(f"  {us:10.1f} us per pass ({b[\"iterations\"]} passes)")
+n = b["iterations"]
+print(f"  {us:10.1f} us per pass ({n} passes)")
 print(f"  share of the 500 ms interval: {us / 500000 * 100:.4f} %  (ratio interval/pass {500000 / us:.0f})")
 '
 
