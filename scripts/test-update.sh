@@ -59,17 +59,31 @@ done
 [ "$(uninstall_key DisplayVersion)" = "$version" ] || fail "Uninstall key without DisplayVersion $version"
 [ "$(uninstall_key Publisher)" = "Brevant Software" ] || fail "Uninstall key without publisher"
 pipe="\\\\.\\pipe\\quillon-install-$$"
-(cd "$WINEPREFIX/drive_c/Program Files/Quillon" && QUILLON_AUTOMATION="$pipe" wine ./quillon.exe >/dev/null 2>&1) &
-app=$!
-shown=0
-for _ in $(seq 1 60); do
-    kill -0 "$app" 2>/dev/null || fail "the installed program ended at start"
-    if timeout 30 wine "$build/bin/qauto.exe" --pipe "$pipe" --timeout 2000 wait-visible RzPanelSystem 1000 2>/dev/null; then
-        shown=1
-        break
-    fi
-done
-[ $shown = 1 ] || fail "the installed program showed no window"
+# Starts the installed program with its diagnostics log and waits for its window; 1 when it ended
+# before showing one (its output and log are printed).
+start_installed() {
+    local log="$WINEPREFIX/drive_c/quillon-start.log"
+    rm -f "$log"
+    (cd "$WINEPREFIX/drive_c/Program Files/Quillon" &&
+        QUILLON_LOG='C:\quillon-start.log' QUILLON_AUTOMATION="$pipe" wine ./quillon.exe \
+            >"$out/installed-start.out" 2>&1) &
+    app=$!
+    for _ in $(seq 1 60); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app" && rc=0 || rc=$?
+            echo "the installed program ended at start (exit $rc); its output and log:" >&2
+            cat "$out/installed-start.out" "$log" >&2 2>/dev/null || true
+            return 1
+        fi
+        if timeout 30 wine "$build/bin/qauto.exe" --pipe "$pipe" --timeout 2000 wait-visible RzPanelSystem 1000 2>/dev/null; then
+            return 0
+        fi
+    done
+    fail "the installed program showed no window"
+}
+# A fresh prefix still settling (its first Wine services) has ended the program once; a second
+# start tells that apart from a program that cannot start.
+start_installed || { sleep 3; start_installed; } || fail "the installed program ended at start twice"
 qauto quit >/dev/null
 wait "$app" || true
 wine "C:\\Program Files\\Quillon\\uninstall.exe" /S

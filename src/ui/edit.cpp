@@ -1,5 +1,7 @@
 #include "ui/edit.h"
 
+#include <utility>
+
 #include "core/text.h"
 #include "ui/form.h"
 
@@ -48,10 +50,15 @@ void TEdit::SetFocus() {
     }
 }
 
-bool TEdit::KeyPress(std::string key) {
+std::string TEdit::FilterKey(std::string key) {
     if (OnKeyPress) {
         OnKeyPress(*this, key);
     }
+    return key;
+}
+
+bool TEdit::KeyPress(std::string key) {
+    key = FilterKey(std::move(key));
     if (key.empty()) {
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Single-line text input. The window host places a system edit control over it, so caret,
 // selection, clipboard and input methods are the system's; this model holds the text (its
-// caption), the limits and the events the host raises.
+// caption), the limits and the events the host raises. Without a host (tests) KeyPress and
+// InsertText edit the model the way the system control would.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -35,6 +36,9 @@ class TEdit : public TControl {
     void SetFocus();
 
     // Host entry points.
+    // A character about to be typed, passed through OnKeyPress: the character to insert instead,
+    // or an empty string when the handler dropped it.
+    std::string FilterKey(std::string key);
     // A character typed into the control: OnKeyPress may drop it; else it replaces the selection.
     bool KeyPress(std::string key);
     // Text inserted at the selection (paste, input method); cut to MaxLength.

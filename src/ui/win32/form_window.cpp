@@ -24,10 +24,14 @@ TWindowOptions OptionsFor(const TForm& form) {
 TFormWindow::TFormWindow(TForm& form) : form_(form), window_(*this, OptionsFor(form)) {
     form_.SetDpi(window_.Dpi());
     form_.SetHost(this);
+    edits_ = std::make_unique<TEditHosts>(window_.Handle(), form_, [this](int key, bool ctrl, bool shift) {
+        return form_.HandleKeyDown(key, ctrl, shift);
+    });
 }
 
 TFormWindow::~TFormWindow() {
     automation_.reset();  // no request may reach the form while it is being let go
+    edits_.reset();
     form_.HandleMouseLeave();
     form_.SetHost(nullptr);
 }
@@ -51,6 +55,9 @@ void TFormWindow::FocusChanged(std::string_view name, std::string_view value, co
         accessibleFocus_ = std::make_unique<TAccessibleFocus>(window_.Handle());
     }
     accessibleFocus_->Announce(name, value);
+    if (edits_) {
+        edits_->Sync();  // the keyboard follows the focus into or out of a text field
+    }
 }
 
 void TFormWindow::SetClipboardText(std::string_view text) {
@@ -132,6 +139,10 @@ bool TFormWindow::CursorPos(int& clientX, int& clientY) const {
 
 void TFormWindow::Paint(ICanvas& canvas, int /*dpi*/) {
     form_.PaintAll(canvas);
+    // Every change of a text field's model invalidates it, so the system controls follow here.
+    if (edits_) {
+        edits_->Sync();
+    }
 }
 
 void TFormWindow::MouseMove(int x, int y) {
@@ -203,6 +214,16 @@ void TFormWindow::MessageBeep() {
 
 void TFormWindow::ControlTimerElapsed(int id) {
     form_.TimerElapsed(id);
+}
+
+bool TFormWindow::ChildCommand(HWND child, int code) {
+    return edits_ && edits_->Command(child, code);
+}
+
+void TFormWindow::KeyboardFocusReceived() {
+    if (edits_) {
+        edits_->RestoreFocus();
+    }
 }
 
 }  // namespace ui::win32

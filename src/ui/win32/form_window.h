@@ -9,6 +9,7 @@
 #include "ui/form_host.h"
 #include "ui/win32/accessible_focus.h"
 #include "ui/win32/automation_server.h"
+#include "ui/win32/edit_host.h"
 #include "ui/win32/host_window.h"
 #include "ui/win32/window_client.h"
 
@@ -70,6 +71,8 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     bool AutomationClick(std::string_view name) override;
     std::optional<bool> AutomationVisible(std::string_view name) override;
     void ControlTimerElapsed(int id) override;
+    bool ChildCommand(HWND child, int code) override;
+    void KeyboardFocusReceived() override;
 
     THintRequest HintStyle() const;
     std::string AnswerAutomation(const automation::TRequest& request);
@@ -78,6 +81,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
     TWin32Window window_;
     std::unique_ptr<TAutomationServer> automation_;
     std::unique_ptr<TAccessibleFocus> accessibleFocus_;
+    std::unique_ptr<TEditHosts> edits_;
 };
 
 }  // namespace ui::win32

@@ -24,16 +24,6 @@ constexpr UINT kHintDelayMs = 500;
 // Control timers use identifiers from here on, clear of the window's own timers.
 constexpr UINT_PTR kControlTimerBase = 0x1000;
 
-// Errors that escape a handler end up here instead of tearing the process down.
-void ReportHandlerError(HWND owner, const char* what) {
-    if (ForwardHandlerError(std::current_exception())) {
-        return;
-    }
-    const char* shown = what && *what ? what : "Unknown error";
-    core::log::Error("Window: event handler failed, error shown to the user", shown);
-    RunMessageBox(owner, shown, "Quillon", TMessageBoxIcon::Error, TMessageBoxModality::Window);
-}
-
 }  // namespace
 
 TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
@@ -51,9 +41,9 @@ TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
     }
     const std::wstring title = platform::win32::Widen(options_.title);
     // WS_SYSMENU and WS_MINIMIZEBOX keep the borderless window on the taskbar and minimisable.
-    window_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, title.c_str(),
-                              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, options_.designWidth,
-                              options_.designHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    window_ = CreateWindowExW(
+        WS_EX_APPWINDOW, kClassName, title.c_str(), WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+        0, 0, options_.designWidth, options_.designHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window_) {
         throw std::runtime_error("The main window could not be created.");
     }
@@ -295,6 +285,10 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             HideHint();
+            // A click beside a text field takes the keyboard from it, as in any window.
+            if (GetFocus() != window_) {
+                SetFocus(window_);
+            }
             SetCapture(window_);
             buttonDown_ = true;
             client_.MouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -313,6 +307,14 @@ LRESULT TWin32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                 return 0;
             }
             break;
+        case WM_COMMAND:
+            if (lParam != 0 && client_.ChildCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam))) {
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            client_.KeyboardFocusReceived();
+            return 0;
         case WM_CAPTURECHANGED:
             // Lost the mouse while a button was down (window drag, another window): no click.
             if (buttonDown_ && reinterpret_cast<HWND>(lParam) != window_) {

@@ -2,6 +2,8 @@
 // What the Win32 window asks of the content it shows. The window owns the Win32 side (painting
 // buffer, mouse capture and tracking, DPI, hint popup); the client owns the controls. All
 // coordinates are device pixels of the client area; all calls come on the main thread.
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +51,10 @@ class IWindowClient {
 
     // A control timer started with TWin32Window::StartControlTimer has elapsed.
     virtual void ControlTimerElapsed(int /*id*/) {}
+    // A child control's notification (WM_COMMAND); true when the client handled it.
+    virtual bool ChildCommand(HWND /*child*/, int /*code*/) { return false; }
+    // The window itself got the keyboard focus (activation, a click on the window).
+    virtual void KeyboardFocusReceived() {}
 };
 
 }  // namespace ui::win32
