@@ -11,6 +11,10 @@
 # with the System page filled against a bare Win32 window (register a class, create, show), in the
 # same prefix with a warm Wine server, alternating starts; prints the medians and the ratio
 # quillon / bare. QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
+#
+# Sampling (scripts/bench-sampling.sh): one processor-load pass for 128 logical processors and 500
+# processes against the 500 ms interval; under Wine the CPU page's CPU time against the System page's
+# and its private memory after 1 and 10 minutes.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 runs=${QUILLON_BENCH_RUNS:-200}
@@ -45,6 +49,10 @@ awk -v o="$ours" -v t="$theirs" -v n="$runs" 'BEGIN {
     printf "  dmidecode  %8.3f ms per run\n", t / n / 1000
     printf "  ratio dmidecode/qinfo: %.2f\n", t / o
 }'
+
+# Live measurement: one sampler pass natively, CPU time and memory of the CPU page under Wine
+# (scripts/bench-sampling.sh tells its settings). QUILLON_BENCH_SKIP_SAMPLING=1 leaves it out.
+[ "${QUILLON_BENCH_SKIP_SAMPLING:-0}" = "1" ] || bash scripts/bench-sampling.sh
 
 [ "${QUILLON_BENCH_SKIP_STARTUP:-0}" = "1" ] && exit 0
 cmake --preset windows >/dev/null

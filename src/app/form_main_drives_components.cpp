@@ -10,9 +10,10 @@ namespace {
 constexpr int kRowsTop = 64;
 constexpr int kRowStep = 22;
 
-// The thermometer: the mercury stands on the page's base line; the glass is drawn around it.
+// The thermometer: the mercury stands on the page's base line; the glass is drawn around it and
+// reaches up so that the temperature heading follows the lifetime rating at the usual section gap.
 constexpr int kThermometerLeft = 494;
-constexpr int kThermometerTop = 300;
+constexpr int kThermometerTop = 282;
 constexpr int kTubeLeft = 50;  // in the thermometer control
 constexpr int kTubeWidth = 16;
 constexpr int kMercuryWidth = 12;
@@ -83,7 +84,7 @@ void TFormMain::CreateDrivesPageComponents() {
     LabelDrivesHealthState->SetShowHint(true);
 
     // Thermometer: scale and glass, the mercury column over the tube, units above the scales.
-    CreateInfoHeading(page, "LabelDrivesHeadingTemperature", "Temperatur", kRightTitleX, 236);
+    CreateInfoHeading(page, "LabelDrivesHeadingTemperature", "Temperatur", kRightTitleX, 204);
     ImageDrivesThermometer = Create<ui::TThermometer>();
     ImageDrivesThermometer->SetName("ImageDrivesThermometer");
     ImageDrivesThermometer->SetParent(page);
@@ -116,7 +117,7 @@ void TFormMain::CreateDrivesPageComponents() {
         auto* label = Create<ui::TLabel>();
         label->SetName(name);
         label->SetParent(page);
-        label->SetBounds(left, 272, 40, 20);
+        label->SetBounds(left, kThermometerTop - 26, 40, 20);
         label->SetCaption(caption);
         label->SetAlignment(align);
         label->SetFont(ui::TFontSpec{"Segoe UI", 14, true, ui::kWhite});

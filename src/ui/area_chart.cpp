@@ -84,6 +84,10 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     const auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * (100 - transparency_) / 100.0));
     canvas.PushClip(plot);
     canvas.FillPolygonGradient(polygon, gradientEnd_.WithAlpha(alpha), gradientStart_.WithAlpha(alpha));
+    // The area's upper edge as a line: a history near 0 (the start line, an idle adapter) still shows
+    // as a flat line along the bottom instead of an empty plot.
+    const std::vector<TPointF> edge(polygon.begin() + 1, polygon.end() - 1);
+    canvas.Polyline(edge, gradientEnd_.WithAlpha(alpha), ctx.ScaleF(1.5f));
     canvas.PopClip();
 }
 
