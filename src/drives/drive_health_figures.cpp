@@ -13,13 +13,7 @@ constexpr std::uint8_t kHostReads = 242;
 }  // namespace
 
 bool IsListedDrive(const inventory::TDeviceInfo& r) {
-    if (r.DeviceType != kDeviceTypeDisk) {
-        return false;
-    }
-    // Some storage stacks (Wine's among them) answer the media-type query with no media entry;
-    // the drive geometry then still tells fixed media apart.
-    const bool mediaUnknown = r.MediaType == 0 && !r.Removable;
-    return r.MediaType == kFixedMedia || (mediaUnknown && r.Geometry.MediaType == kFixedMedia);
+    return r.DeviceType == kDeviceTypeDisk && r.MediaType == kFixedMedia;
 }
 
 std::uint64_t DataCounterUnit(const inventory::TDeviceInfo& r, bool written) {

@@ -9,8 +9,7 @@
 
 namespace drives {
 
-// Device type and media type of the drives that are listed: a disk with fixed media (from the
-// geometry when the media-type answer named none).
+// Device type and media type of the drives that are listed: a disk with fixed media.
 inline constexpr std::uint32_t kDeviceTypeDisk = 7;
 inline constexpr std::uint32_t kFixedMedia = 12;
 bool IsListedDrive(const inventory::TDeviceInfo& r);

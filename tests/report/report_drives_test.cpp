@@ -42,23 +42,15 @@ std::array<std::string, 76> Messages() {
 
 TEST(ReportDrives, OnlyFixedDisksAreReported) {
     struct Case {
-        std::uint32_t device, media, geometryMedia;
-        bool removable, reported;
+        std::uint32_t device, media;
+        bool reported;
     };
-    const Case cases[] = {
-        {7, 12, 0, false, true}, {7, 11, 12, false, false},  // the media-type answer wins over the geometry
-        {7, 0, 0, false, false}, {7, 0, 12, false, true},  // no media entry (Wine's disk): the geometry says
-                                                           // fixed
-        {7, 0, 12, true, false}, {7, 0, 11, false, false},  {2, 12, 12, false, false},
-    };
+    const Case cases[] = {{7, 12, true}, {7, 11, false}, {7, 0, false}, {2, 12, false}};
     for (const Case& c : cases) {
         TDeviceInfo r;
         r.DeviceType = c.device;
         r.MediaType = c.media;
-        r.Geometry.MediaType = c.geometryMedia;
-        r.Removable = c.removable;
-        EXPECT_EQ(drives::IsListedDrive(r), c.reported)
-            << c.device << "/" << c.media << "/" << c.geometryMedia << "/" << c.removable;
+        EXPECT_EQ(drives::IsListedDrive(r), c.reported) << c.device << "/" << c.media;
     }
 }
 

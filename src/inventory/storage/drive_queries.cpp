@@ -153,11 +153,6 @@ void DriveQueries::Details(TDeviceInfo& r) {
     }
     if (const auto a = Ask(io::kDiskGetDriveGeometry, {}, 24); a.ok) {
         ApplyGeometry(a.out, r);
-        // A storage stack that does not answer the media-types request (Wine's) still tells fixed
-        // from removable disks in the geometry, in the same enumeration.
-        if (r.MediaType == 0) {
-            r.MediaType = r.Geometry.MediaType;
-        }
     }
     // Some disk drivers (Wine's among them) answer no media-type list; the geometry names the
     // medium too, in the same numbering (fixed 12, removable 11).
