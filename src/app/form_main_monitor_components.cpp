@@ -3,6 +3,7 @@
 // replaces them).
 #include "app/form_main.h"
 #include "app/monitoring_rules.h"
+#include "ui/arrow_label.h"
 
 namespace app {
 namespace {
@@ -37,6 +38,17 @@ void TFormMain::CreateMonitorComponents() {
         l->SetFont(font);
         return l;
     };
+    // The arrow before an info or threshold text, drawn as a shape (see TArrowLabel).
+    auto arrow = [this](ui::TControl* parent, const std::string& name, int left, int top,
+                        const ui::TFontSpec& font) {
+        auto* a = Create<ui::TArrowLabel>();
+        a->SetName(name);
+        a->SetParent(parent);
+        a->SetBounds(left, top, 24, kRowHeight + 2);
+        a->SetCaption("\xF0\x9F\xA0\x94");
+        a->SetFont(font);
+        return a;
+    };
     auto combo = [this](const char* name, int top, std::vector<std::string> items) {
         auto* c = Create<ui::TComboBox>();
         c->SetName(name);
@@ -56,8 +68,7 @@ void TFormMain::CreateMonitorComponents() {
         return e;
     };
     auto info = [&](const char* name, const char* caption, int top) {
-        label(RzPanelMonitor, (std::string(name) + "Arrow").c_str(), "\xF0\x9F\xA0\x94", kInfoX, top + 2, 24,
-              Bold(15, ui::kAccentColor));
+        arrow(RzPanelMonitor, std::string(name) + "Arrow", kInfoX, top + 2, Bold(15, ui::kAccentColor));
         auto* l = label(RzPanelMonitor, name, caption, kInfoX + 28, top + 3, 380, Regular(13));
         l->SetHeight(40);
         l->SetWordWrap(true);
@@ -181,9 +192,9 @@ void TFormMain::CreateMonitorComponents() {
         dynamic_cast<const ui::TControl*>(FindComponent("LabelNotificationDataPercentageTitle"));
     LabelNotificationDataHours->SetWidth(120);
     LabelNotificationDataPercentage->SetWidth(120);
-    auto reached = [&](const char* arrow, const char* text, int top) {
-        auto* a = label(RzPanelNotification, arrow, "\xF0\x9F\xA0\x94", kValueX + 128, top - 2, 24,
-                        Bold(15, kReachedColor));
+    auto reached = [&](const char* arrowName, const char* text, int top) {
+        ui::TLabel* a =
+            arrow(RzPanelNotification, arrowName, kValueX + 128, top - 2, Bold(15, kReachedColor));
         auto* t = label(RzPanelNotification, text,
                         "Der zu \xC3\xBC"
                         "berwachende Schwellenwert wurde erreicht!",
