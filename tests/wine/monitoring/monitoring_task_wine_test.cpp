@@ -39,6 +39,15 @@ std::string FullPath(const std::wstring& relative) {
     return Narrow(std::wstring_view(buffer, length));
 }
 
+// A captured machine of tests/machines as this process reaches it (Wine maps / to Z:).
+std::wstring CapturedMachine(const char* name) {
+    std::wstring path = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/" + name);
+    for (wchar_t& c : path) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    return path;
+}
+
 // The program the tests start, as a task's path names it.
 std::string ProgramPath() {
     return FullPath(L"..\\bin\\quillon.exe");
@@ -113,10 +122,15 @@ class MonitoringWine : public ::testing::Test {
                platform_.environment->GetVariable("USERNAME").value_or("");
     }
 
-    void StartProgram(const std::wstring& arguments, bool automation) {
+    // `capturedDrives`: a captured machine (tests/machines) whose drives stand in for Wine's disk,
+    // which reports no serial number.
+    void StartProgram(const std::wstring& arguments, bool automation, const char* capturedDrives = nullptr) {
         pipe_ = L"\\\\.\\pipe\\quillon-monitoring-test-" + std::to_wstring(::GetCurrentProcessId());
         if (automation) {
             ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
+        }
+        if (capturedDrives) {
+            ::SetEnvironmentVariableW(L"QUILLON_CAPTURED_DEVICES", CapturedMachine(capturedDrives).c_str());
         }
         std::wstring commandLine = L"\"..\\bin\\quillon.exe\"" + arguments;
         STARTUPINFOW si{};
@@ -125,6 +139,7 @@ class MonitoringWine : public ::testing::Test {
         const BOOL started = ::CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
                                               FALSE, 0, nullptr, L"..\\bin", &si, &pi);
         ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
+        ::SetEnvironmentVariableW(L"QUILLON_CAPTURED_DEVICES", nullptr);
         ASSERT_TRUE(started) << "quillon.exe could not be started, error " << ::GetLastError();
         process_ = UniqueHandle(pi.hProcess);
         ::CloseHandle(pi.hThread);
@@ -327,12 +342,28 @@ DWORD MonitoringEntries() {
     return subKeys + values;
 }
 
-// The Drives page's monitoring through the window: the panel takes the shown drive, the threshold
-// field keeps digits only, and starting leaves record and task together (or, when the drive has
-// no serial number as Wine's disk, the error dialog and nothing stored).
+// Wine's own disk reports no serial number: the Drives page offers no monitoring for it and says
+// why (record and task are named by the serial).
+TEST_F(MonitoringWine, DriveWithoutSerialOffersNoMonitoringThroughThePipe) {
+    StartProgram(L"", true);
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
+    ASSERT_FALSE(WaitForCaption("LabelDrivesInfoModel").empty()) << "the Drives page shows a drive";
+    auto items = List();
+    const bool hasSerial = !items["LabelDrivesInfoSerial"].caption.value_or("").empty();
+    EXPECT_EQ(items["AdvSmoothButtonDrivesMonitoringCreate"].visible, hasSerial);
+    EXPECT_EQ(items["LabelDrivesMonitoringUnavailable"].visible, !hasSerial);
+    EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+    QuitProgram();
+}
+
+// The Drives page's monitoring through the window, on a captured drive with a serial number: the
+// panel takes the shown drive, the threshold field keeps digits only, and starting stores record
+// and task together; removing takes both away.
 TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
     ASSERT_EQ(MonitoringEntries(), 0u) << "a record of an earlier run is left";
-    StartProgram(L"", true);
+    StartProgram(L"", true, "two-drives");
     ASSERT_TRUE(
         Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
     ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
@@ -340,10 +371,10 @@ TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
     auto items = List();
     const std::string serial = items["LabelDrivesInfoSerial"].caption.value_or("");
     ASSERT_FALSE(model.empty()) << "the Drives page shows a drive";
+    ASSERT_FALSE(serial.empty()) << "the captured drive has a serial number";
+    serials_.push_back(serial);
     ASSERT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
-    if (!serial.empty()) {
-        serials_.push_back(serial);
-    }
+    EXPECT_FALSE(items["LabelDrivesMonitoringUnavailable"].visible);
 
     const auto open = Ask("click AdvSmoothButtonDrivesMonitoringCreate");
     ASSERT_TRUE(open.ok) << open.payload;
@@ -365,38 +396,61 @@ TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
 
     const auto start = Ask("click AdvSmoothButtonMonitorStart");
     ASSERT_TRUE(start.ok) << start.payload;
+    std::string failure;
+    const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
+    ASSERT_TRUE(task) << failure;
+    const std::optional<app::TMonitoringRecord> record =
+        app::ReadMonitoringRecord(*platform_.registry, serial);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Value, 4000u);
+    EXPECT_EQ(record->Device, model);
     items = List();
-    if (serial.empty()) {
-        // No serial number, no key of its own: the error dialog, and nothing is stored.
-        ASSERT_TRUE(items.count("TaskDialog")) << "the setup failure is shown";
-        std::string button = "OK", dialog;
-        for (const auto& [name, item] : items) {
-            if (name.find("Dialog") != std::string::npos) {
-                dialog += ui::automation::FormatItem(item) + "\n";
-            }
-            if (name.rfind("TaskDialogButton", 0) == 0 && item.id) {
-                button = std::to_string(*item.id);
-            }
-        }
-        EXPECT_TRUE(Ask("dialog-press " + button).ok) << dialog;
-        EXPECT_EQ(MonitoringEntries(), 0u);
-        items = List();
-        EXPECT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
-        EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
-    } else {
-        std::string failure;
-        const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
-        ASSERT_TRUE(task) << failure;
-        const std::optional<app::TMonitoringRecord> record =
-            app::ReadMonitoringRecord(*platform_.registry, serial);
-        ASSERT_TRUE(record);
-        EXPECT_EQ(record->Value, 4000u);
-        EXPECT_EQ(record->Device, model);
-        EXPECT_TRUE(List()["AdvSmoothButtonDrivesMonitoringDelete"].visible);
-        ASSERT_TRUE(Ask("click AdvSmoothButtonDrivesMonitoringDelete").ok);
-        EXPECT_FALSE(ReadTask(Widen(serial), failure));
-        EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
-    }
+    EXPECT_TRUE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+    EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+
+    ASSERT_TRUE(Ask("click AdvSmoothButtonDrivesMonitoringDelete").ok);
+    EXPECT_FALSE(ReadTask(Widen(serial), failure));
+    EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
+    EXPECT_TRUE(List()["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+    QuitProgram();
+}
+
+// The scheduled check of a captured drive whose threshold is reached: the notification panel shows
+// the drive with the reached value, and record and task are gone afterwards.
+TEST_F(MonitoringWine, ScheduledRunWithReachedThresholdNotifiesAndEndsTheMonitoring) {
+    // The first drive of the capture has 9002 operating hours; the serial's case does not matter.
+    const std::string serial = "50026b7782159949";
+    serials_.push_back(serial);
+    app::TMonitoringRecord record;
+    record.Device = "KINGSTON SA400S37240G";
+    record.Type = "SSD";
+    record.Data = app::TMonitorData::Hours;
+    record.Value = 9000;
+    record.Action = app::TMonitorAction::Program;
+    ASSERT_TRUE(app::WriteMonitoringRecord(*platform_.registry, serial, record));
+    ASSERT_TRUE(app::CreateMonitoringTask(Context(), serial, 8));
+
+    StartProgram(Widen(" DEVICE=" + serial), true, "two-drives");
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelNotification " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000)
+            .ok);
+    auto items = List();
+    EXPECT_EQ(items["LabelNotificationDeviceName"].caption, record.Device);
+    EXPECT_EQ(items["LabelNotificationDeviceSerial"].caption, serial);
+    EXPECT_EQ(items["LabelNotificationDataHours"].caption, "9002");
+    // Remaining life of an ATA drive comes from the disk-health library, which reads the real
+    // devices: unknown here.
+    EXPECT_NE(items["LabelNotificationDataPercentage"].caption.value_or("101%"), "101%");
+    EXPECT_TRUE(items["LabelNotificationReachedHours"].visible);
+    EXPECT_FALSE(items["LabelNotificationReachedPercentage"].visible);
+
+    wchar_t shot[MAX_PATH];
+    ::GetFullPathNameW(L"..\\notification-panel-test.png", MAX_PATH, shot, nullptr);
+    EXPECT_TRUE(Ask("screenshot " + Narrow(shot)).ok);
+
+    std::string failure;
+    EXPECT_FALSE(ReadTask(Widen(serial), failure)) << "the task ends with the notification";
+    EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
     QuitProgram();
 }
 
