@@ -20,6 +20,7 @@
 #include "task_scheduler_reader.h"
 #include "ui/automation_protocol.h"
 #include "ui/win32/automation_client.h"
+#include "wine/program_under_test.h"
 
 namespace {
 
@@ -27,11 +28,10 @@ using monitoring::wine::ReadTask;
 using monitoring::wine::TaskNames;
 using monitoring::wine::TTaskValues;
 using platform::win32::Narrow;
-using platform::win32::UniqueHandle;
 using platform::win32::Widen;
 
-constexpr unsigned kStartTimeoutMs = 60000;
-constexpr unsigned kRequestTimeoutMs = 30000;
+constexpr unsigned kStartTimeoutMs = testing_wine::kProgramStartTimeoutMs;
+constexpr unsigned kRequestTimeoutMs = testing_wine::kProgramRequestTimeoutMs;
 
 std::string FullPath(const std::wstring& relative) {
     wchar_t buffer[MAX_PATH * 2] = {};
@@ -88,10 +88,7 @@ class MonitoringWine : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
-            ::TerminateProcess(process_.Get(), 1);
-            ::WaitForSingleObject(process_.Get(), 5000);
-        }
+        program_.End();
         for (const std::string& serial : serials_) {
             app::DeleteMonitoringTask(Context(), serial);
             app::DeleteMonitoringRecord(*platform_.registry, serial);
@@ -125,63 +122,23 @@ class MonitoringWine : public ::testing::Test {
     // `capturedDrives`: a captured machine (tests/machines) whose drives stand in for Wine's disk,
     // which reports no serial number.
     void StartProgram(const std::wstring& arguments, bool automation, const char* capturedDrives = nullptr) {
-        pipe_ = L"\\\\.\\pipe\\quillon-monitoring-test-" + std::to_wstring(::GetCurrentProcessId());
-        if (automation) {
-            ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
-        }
+        std::vector<std::pair<std::wstring, std::wstring>> environment;
         if (capturedDrives) {
-            ::SetEnvironmentVariableW(L"QUILLON_CAPTURED_DEVICES", CapturedMachine(capturedDrives).c_str());
+            environment.emplace_back(L"QUILLON_CAPTURED_DEVICES", CapturedMachine(capturedDrives));
         }
-        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"" + arguments;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        const BOOL started = ::CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
-                                              FALSE, 0, nullptr, L"..\\bin", &si, &pi);
-        ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
-        ::SetEnvironmentVariableW(L"QUILLON_CAPTURED_DEVICES", nullptr);
-        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << ::GetLastError();
-        process_ = UniqueHandle(pi.hProcess);
-        ::CloseHandle(pi.hThread);
+        ASSERT_TRUE(program_.Start(arguments, automation, environment));
     }
-
     ui::automation::TAnswer Ask(const std::string& request, unsigned timeoutMs = kRequestTimeoutMs) {
-        const auto reply = ui::win32::SendAutomationRequest(pipe_, request, timeoutMs);
-        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
-        return reply.answer;
+        return program_.Ask(request, timeoutMs);
     }
-
-    std::map<std::string, ui::automation::TItem> List() {
-        const auto answer = Ask("list");
-        std::map<std::string, ui::automation::TItem> byName;
-        for (auto& item : ui::automation::ParseList(answer.payload)) {
-            byName[item.name] = item;
-        }
-        return byName;
-    }
-
-    // Polls the list until the component's caption is not empty (bounded); the caption then.
-    std::string WaitForCaption(const std::string& name) {
-        for (int i = 0; i < 300; ++i) {
-            const std::string caption = List()[name].caption.value_or("");
-            if (!caption.empty()) {
-                return caption;
-            }
-            ::Sleep(100);
-        }
-        return {};
-    }
-
-    void QuitProgram() {
-        EXPECT_TRUE(Ask("quit").ok);
-        EXPECT_EQ(::WaitForSingleObject(process_.Get(), 10000), WAIT_OBJECT_0) << "the window did not close";
-    }
+    std::map<std::string, ui::automation::TItem> List() { return program_.List(); }
+    std::string WaitForCaption(const std::string& name) { return program_.WaitForCaption(name); }
+    void QuitProgram() { program_.Quit(); }
 
     std::unique_ptr<platform::win32::PlatformOwner> owner_;
     platform::Platform platform_;
     std::vector<std::string> serials_;
-    std::wstring pipe_;
-    UniqueHandle process_;
+    testing_wine::TProgramUnderTest program_;
 };
 
 // Every value the program puts into a task, read back through the scheduler's own interfaces.
@@ -302,10 +259,10 @@ TEST_F(MonitoringWine, ScheduledRunForAnAbsentDriveEndsSilentlyAndKeepsRecordAnd
     ASSERT_TRUE(app::CreateMonitoringTask(Context(), serial, 1));
 
     StartProgram(Widen(" DEVICE=" + serial), false);
-    ASSERT_EQ(::WaitForSingleObject(process_.Get(), kStartTimeoutMs), WAIT_OBJECT_0)
+    ASSERT_EQ(::WaitForSingleObject(program_.Process(), kStartTimeoutMs), WAIT_OBJECT_0)
         << "the check did not end";
     DWORD exitCode = 1;
-    ::GetExitCodeProcess(process_.Get(), &exitCode);
+    ::GetExitCodeProcess(program_.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
     std::string failure;
     EXPECT_TRUE(ReadTask(Widen(serial), failure)) << failure;
