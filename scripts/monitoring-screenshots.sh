@@ -7,40 +7,14 @@
 # check (DEVICE=<serial>) for a threshold the drive has reached. Needs the Windows build.
 # Images: build/monitoring-shots.
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
-source scripts/virtual-display.sh
-trap '[ -n "${QUILLON_XVFB_PID:-}" ] && kill "$QUILLON_XVFB_PID" 2>/dev/null || true' EXIT
-export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A server bound to another display would draw where no screenshot sees it.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-bash scripts/wine-prefix.sh
-bin="$root/build/windows/bin"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 out="$root/build/monitoring-shots"
 captured=$(winepath -w "$root/tests/machines/two-drives")
 serial=50026B7782159949  # the first drive of the capture: 9002 operating hours
 key='HKCU\Software\Brevant\Quillon'
 mkdir -p "$out"
-cd "$bin"
 wine net start Schedule >/dev/null 2>&1 || true
 
-# Starts quillon.exe with a private pipe (extra environment first) and waits for PANEL.
-start() {
-    local panel=$1
-    shift
-    pipe="\\\\.\\pipe\\quillon-monitoring-$$-$lang-$dpi-$RANDOM"
-    env QUILLON_DPI="$dpi" QUILLON_AUTOMATION="$pipe" "$@" >/dev/null 2>&1 &
-    app=$!
-    for _ in $(seq 1 60); do
-        timeout 30 wine ./qauto.exe --pipe "$pipe" --timeout 2000 wait-visible "$panel" 1000 2>/dev/null && return
-    done
-}
-qauto() { timeout 120 wine ./qauto.exe --pipe "$pipe" --timeout 60000 "$@"; }
-stop() {
-    qauto quit >/dev/null || true
-    wait "$app" || true
-}
 drives-page() {
     qauto click RzBmpButtonDrives >/dev/null
     # The drive list fills after the page shows.
@@ -54,12 +28,12 @@ shot() { qauto screenshot "$(winepath -w "$out/$1-$lang-$dpi.png")" >/dev/null; 
 for lang in de en; do
     wine reg add "$key" /v Language /d "$lang" /f >/dev/null
     for dpi in 96 144; do
-        start RzPanelSystem wine ./quillon.exe
+        program_start RzPanelSystem QUILLON_DPI="$dpi"
         drives-page
         shot drives-without-serial
-        stop
+        program_stop
 
-        start RzPanelSystem QUILLON_CAPTURED_DEVICES="$captured" wine ./quillon.exe
+        program_start RzPanelSystem QUILLON_DPI="$dpi" QUILLON_CAPTURED_DEVICES="$captured"
         drives-page
         qauto click AdvSmoothButtonDrivesMonitoringCreate >/dev/null
         qauto set ElEditMonitorValue Text 20000 >/dev/null
@@ -68,7 +42,7 @@ for lang in de en; do
         shot monitor-started
         qauto list >"$out/monitor-started-$lang-$dpi.txt"
         qauto click AdvSmoothButtonDrivesMonitoringDelete >/dev/null
-        stop
+        program_stop
 
         # A record whose threshold (9000 h) the drive has reached, notification in the program.
         wine reg add "$key\\Monitoring\\$serial" /v Device /d "KINGSTON SA400S37240G" /f >/dev/null
@@ -76,10 +50,10 @@ for lang in de en; do
         wine reg add "$key\\Monitoring\\$serial" /v Data /t REG_DWORD /d 0 /f >/dev/null
         wine reg add "$key\\Monitoring\\$serial" /v Value /t REG_DWORD /d 9000 /f >/dev/null
         wine reg add "$key\\Monitoring\\$serial" /v Action /t REG_DWORD /d 0 /f >/dev/null
-        start RzPanelNotification QUILLON_CAPTURED_DEVICES="$captured" wine ./quillon.exe "DEVICE=$serial"
+        program_start RzPanelNotification QUILLON_DPI="$dpi" QUILLON_CAPTURED_DEVICES="$captured" -- "DEVICE=$serial"
         shot notification
         qauto list >"$out/notification-$lang-$dpi.txt"
-        stop
+        program_stop
         wine reg delete "$key\\Monitoring\\$serial" /f >/dev/null 2>&1 || true
         echo "$lang $dpi: $out/*-$lang-$dpi.png"
     done
