@@ -9,7 +9,13 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 out="$root/build/monitoring-shots"
-captured=$(winepath -w "$root/tests/machines/two-drives")
+# Inside the program folder: under Wine every program has administrator rights, and such a program
+# reads captured drives only from its own folder.
+rm -rf "$bin/captured-machines"
+mkdir -p "$bin/captured-machines"
+cp -r "$root/tests/machines/two-drives" "$bin/captured-machines/"
+trap 'rm -rf "$bin/captured-machines"; wineserver -k 2>/dev/null || true; [ -n "${QUILLON_XVFB_PID:-}" ] && kill "$QUILLON_XVFB_PID" 2>/dev/null || true' EXIT
+captured=$(winepath -w "$bin/captured-machines/two-drives")
 serial=50026B7782159949  # the first drive of the capture: 9002 operating hours
 key='HKCU\Software\Brevant\Quillon'
 mkdir -p "$out"

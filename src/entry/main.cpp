@@ -97,7 +97,7 @@ int Run() {
     auto machine = std::make_unique<platform::win32::Win32Platform>();
     platform::Platform platform = machine->Get();
     const std::unique_ptr<platform::IDeviceIo> capturedDevices =
-        platform::win32::CapturedDevicesFromEnvironment();
+        platform::win32::CapturedDevicesFromEnvironment(machine->machine.IsElevatedAdministrator());
     if (capturedDevices) {
         platform.devices = capturedDevices.get();
     }

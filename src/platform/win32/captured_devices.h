@@ -13,7 +13,9 @@ inline constexpr const wchar_t* kCapturedDevicesVariable = L"QUILLON_CAPTURED_DE
 
 // The captured drives when the variable names a folder, else nullptr (the machine's own drives).
 // Device access then comes from stored answers only and is meant for one thread, as the Drives page
-// and the scheduled check use it.
-std::unique_ptr<IDeviceIo> CapturedDevicesFromEnvironment();
+// and the scheduled check use it. An elevated program (the scheduled check at the highest run level)
+// takes them only from inside its own folder: any program of the user could have set the variable
+// and written a folder elsewhere.
+std::unique_ptr<IDeviceIo> CapturedDevicesFromEnvironment(bool elevated);
 
 }  // namespace platform::win32

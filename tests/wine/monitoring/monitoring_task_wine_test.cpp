@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,13 +40,30 @@ std::string FullPath(const std::wstring& relative) {
     return Narrow(std::wstring_view(buffer, length));
 }
 
-// A captured machine of tests/machines as this process reaches it (Wine maps / to Z:).
+// Captured machines are copied into the program folder: a program running with administrator
+// rights, as every program under Wine does, reads captured drives only from there.
+constexpr const wchar_t* kCapturedMachinesFolder = L"..\\bin\\captured-machines";
+
+// A captured machine of tests/machines, copied into the program folder; its path there.
 std::wstring CapturedMachine(const char* name) {
-    std::wstring path = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/" + name);
-    for (wchar_t& c : path) {
+    std::wstring source = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/" + name);
+    for (wchar_t& c : source) {
         c = c == L'/' ? L'\\' : c;
     }
-    return path;
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(kCapturedMachinesFolder) / Widen(name);
+    std::error_code error;
+    fs::create_directories(target, error);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, error)) {
+        const fs::path to = target / fs::relative(entry.path(), source);
+        if (entry.is_directory()) {
+            fs::create_directories(to, error);
+        } else {
+            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, error);
+        }
+        EXPECT_FALSE(error) << "copying the captured machine: " << error.message();
+    }
+    return std::filesystem::absolute(target).wstring();
 }
 
 // The program the tests start, as a task's path names it.
@@ -89,6 +107,8 @@ class MonitoringWine : public ::testing::Test {
 
     void TearDown() override {
         program_.End();
+        std::error_code error;
+        std::filesystem::remove_all(kCapturedMachinesFolder, error);
         for (const std::string& serial : serials_) {
             app::DeleteMonitoringTask(Context(), serial);
             app::DeleteMonitoringRecord(*platform_.registry, serial);
@@ -300,14 +320,22 @@ DWORD MonitoringEntries() {
 }
 
 // Wine's own disk reports no serial number: the Drives page offers no monitoring for it and says
-// why (record and task are named by the serial).
+// why (record and task are named by the serial). A program with administrator rights (every one
+// under Wine) ignores captured drives outside its folder.
 TEST_F(MonitoringWine, DriveWithoutSerialOffersNoMonitoringThroughThePipe) {
-    StartProgram(L"", true);
+    std::wstring outside = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/two-drives");
+    for (wchar_t& c : outside) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    ASSERT_TRUE(program_.Start(L"", true, {{L"QUILLON_CAPTURED_DEVICES", outside}}));
     ASSERT_TRUE(
         Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
     ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
     ASSERT_FALSE(WaitForCaption("LabelDrivesInfoModel").empty()) << "the Drives page shows a drive";
     auto items = List();
+    if (platform_.machine->IsElevatedAdministrator()) {
+        EXPECT_NE(items["LabelDrivesInfoModel"].caption, "KINGSTON SA400S37240G") << "captured drives taken";
+    }
     const bool hasSerial = !items["LabelDrivesInfoSerial"].caption.value_or("").empty();
     EXPECT_EQ(items["AdvSmoothButtonDrivesMonitoringCreate"].visible, hasSerial);
     EXPECT_EQ(items["LabelDrivesMonitoringUnavailable"].visible, !hasSerial);
