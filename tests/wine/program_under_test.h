@@ -19,6 +19,13 @@ namespace testing_wine {
 inline constexpr unsigned kProgramStartTimeoutMs = 60000;
 inline constexpr unsigned kProgramRequestTimeoutMs = 30000;
 
+// The full file name of the program the tests start (bin\quillon.exe beside the test folder).
+inline std::wstring ProgramFullPath() {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    const DWORD length = ::GetFullPathNameW(L"..\\bin\\quillon.exe", MAX_PATH * 2, buffer, nullptr);
+    return std::wstring(buffer, length);
+}
+
 class TProgramUnderTest {
   public:
     TProgramUnderTest() = default;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "task_scheduler_reader.h"
 #include "ui/automation_protocol.h"
 #include "ui/win32/automation_client.h"
+#include "wine/captured_machines.h"
 #include "wine/program_under_test.h"
 
 namespace {
@@ -38,32 +38,6 @@ std::string FullPath(const std::wstring& relative) {
     wchar_t buffer[MAX_PATH * 2] = {};
     const DWORD length = ::GetFullPathNameW(relative.c_str(), MAX_PATH * 2, buffer, nullptr);
     return Narrow(std::wstring_view(buffer, length));
-}
-
-// Captured machines are copied into the program folder: a program running with administrator
-// rights, as every program under Wine does, reads captured drives only from there.
-constexpr const wchar_t* kCapturedMachinesFolder = L"..\\bin\\captured-machines";
-
-// A captured machine of tests/machines, copied into the program folder; its path there.
-std::wstring CapturedMachine(const char* name) {
-    std::wstring source = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/" + name);
-    for (wchar_t& c : source) {
-        c = c == L'/' ? L'\\' : c;
-    }
-    namespace fs = std::filesystem;
-    const fs::path target = fs::path(kCapturedMachinesFolder) / Widen(name);
-    std::error_code error;
-    fs::create_directories(target, error);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, error)) {
-        const fs::path to = target / fs::relative(entry.path(), source);
-        if (entry.is_directory()) {
-            fs::create_directories(to, error);
-        } else {
-            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, error);
-        }
-        EXPECT_FALSE(error) << "copying the captured machine: " << error.message();
-    }
-    return std::filesystem::absolute(target).wstring();
 }
 
 // The program the tests start, as a task's path names it.
@@ -107,8 +81,7 @@ class MonitoringWine : public ::testing::Test {
 
     void TearDown() override {
         program_.End();
-        std::error_code error;
-        std::filesystem::remove_all(kCapturedMachinesFolder, error);
+        testing_wine::RemoveCapturedMachines();
         for (const std::string& serial : serials_) {
             app::DeleteMonitoringTask(Context(), serial);
             app::DeleteMonitoringRecord(*platform_.registry, serial);
@@ -144,7 +117,8 @@ class MonitoringWine : public ::testing::Test {
     void StartProgram(const std::wstring& arguments, bool automation, const char* capturedDrives = nullptr) {
         std::vector<std::pair<std::wstring, std::wstring>> environment;
         if (capturedDrives) {
-            environment.emplace_back(L"QUILLON_CAPTURED_DEVICES", CapturedMachine(capturedDrives));
+            environment.emplace_back(L"QUILLON_CAPTURED_DEVICES",
+                                     testing_wine::CapturedMachineInProgramFolder(capturedDrives));
         }
         ASSERT_TRUE(program_.Start(arguments, automation, environment));
     }
@@ -323,10 +297,7 @@ DWORD MonitoringEntries() {
 // why (record and task are named by the serial). A program with administrator rights (every one
 // under Wine) ignores captured drives outside its folder.
 TEST_F(MonitoringWine, DriveWithoutSerialOffersNoMonitoringThroughThePipe) {
-    std::wstring outside = L"Z:" + Widen(std::string(QUILLON_TEST_DATA) + "/machines/two-drives");
-    for (wchar_t& c : outside) {
-        c = c == L'/' ? L'\\' : c;
-    }
+    const std::wstring outside = testing_wine::SourcePath("machines/two-drives");
     ASSERT_TRUE(program_.Start(L"", true, {{L"QUILLON_CAPTURED_DEVICES", outside}}));
     ASSERT_TRUE(
         Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
