@@ -80,4 +80,43 @@ struct Platform {
     ICommandOutput* commands = nullptr;
 };
 
+// The bundle of an owner that holds one implementation of each seam under the seam's name (the real
+// machine, the in-memory fakes). An owner without language files (`ini`) leaves that one empty.
+template <class Owner>
+Platform BundleOf(Owner& owner) {
+    Platform p;
+    p.registry = &owner.registry;
+    p.environment = &owner.environment;
+    p.modules = &owner.modules;
+    p.clock = &owner.clock;
+    p.system = &owner.system;
+    p.network = &owner.network;
+    p.dispatcher = &owner.dispatcher;
+    p.files = &owner.files;
+    p.versions = &owner.versions;
+    p.os = &owner.os;
+    p.wmi = &owner.wmi;
+    p.automation = &owner.automation;
+    p.http = &owner.http;
+    p.signatures = &owner.signatures;
+    p.processes = &owner.processes;
+    p.processor = &owner.processor;
+    p.firmware = &owner.firmware;
+    p.machine = &owner.machine;
+    p.volumes = &owner.volumes;
+    p.deviceSetup = &owner.deviceSetup;
+    p.kernelGraphics = &owner.kernelGraphics;
+    p.devices = &owner.devices;
+    p.memory = &owner.memory;
+    p.locale = &owner.locale;
+    p.performance = &owner.performance;
+    p.pdh = &owner.pdh;
+    p.numberLocale = &owner.numberLocale;
+    p.commands = &owner.commands;
+    if constexpr (requires { owner.ini; }) {
+        p.ini = &owner.ini;
+    }
+    return p;
+}
+
 }  // namespace platform

@@ -70,38 +70,7 @@ class FakePlatform {
     FakeLocale numberLocale;
     FakeCommandOutput commands;
 
-    platform::Platform Get() {
-        platform::Platform p;
-        p.registry = &registry;
-        p.environment = &environment;
-        p.modules = &modules;
-        p.clock = &clock;
-        p.system = &system;
-        p.network = &network;
-        p.dispatcher = &dispatcher;
-        p.files = &files;
-        p.os = &os;
-        p.wmi = &wmi;
-        p.automation = &automation;
-        p.versions = &versions;
-        p.http = &http;
-        p.signatures = &signatures;
-        p.processes = &processes;
-        p.processor = &processor;
-        p.firmware = &firmware;
-        p.machine = &machine;
-        p.volumes = &volumes;
-        p.deviceSetup = &deviceSetup;
-        p.kernelGraphics = &kernelGraphics;
-        p.devices = &devices;
-        p.memory = &memory;
-        p.performance = &performance;
-        p.pdh = &pdh;
-        p.locale = &locale;
-        p.numberLocale = &numberLocale;
-        p.commands = &commands;
-        return p;
-    }
+    platform::Platform Get() { return platform::BundleOf(*this); }
 };
 
 }  // namespace platform::fake

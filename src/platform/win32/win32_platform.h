@@ -66,39 +66,7 @@ class Win32Platform {
     Win32Locale numberLocale;
     Win32CommandOutput commands;
 
-    platform::Platform Get() {
-        platform::Platform p;
-        p.registry = &registry;
-        p.environment = &environment;
-        p.modules = &modules;
-        p.clock = &clock;
-        p.system = &system;
-        p.network = &network;
-        p.dispatcher = &dispatcher;
-        p.files = &files;
-        p.ini = &ini;
-        p.versions = &versions;
-        p.os = &os;
-        p.wmi = &wmi;
-        p.automation = &automation;
-        p.http = &http;
-        p.signatures = &signatures;
-        p.processes = &processes;
-        p.processor = &processor;
-        p.firmware = &firmware;
-        p.machine = &machine;
-        p.volumes = &volumes;
-        p.deviceSetup = &deviceSetup;
-        p.kernelGraphics = &kernelGraphics;
-        p.devices = &devices;
-        p.memory = &memory;
-        p.performance = &performance;
-        p.pdh = &pdh;
-        p.locale = &locale;
-        p.numberLocale = &numberLocale;
-        p.commands = &commands;
-        return p;
-    }
+    platform::Platform Get() { return platform::BundleOf(*this); }
 };
 
 }  // namespace platform::win32
