@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include "ui/paint_area.h"
+
 #include <algorithm>
 
 #include "core/text.h"
@@ -296,6 +298,10 @@ void PaintControlTree(TControl& root, ICanvas& canvas, int dpi) {
     const TRect everything{ScaleDpi(-1'000'000, dpi), ScaleDpi(-1'000'000, dpi), ScaleDpi(1'000'000, dpi),
                            ScaleDpi(1'000'000, dpi)};
     PaintSubtree(root, canvas, dpi, everything);
+}
+
+void PaintControlTree(TControl& root, ICanvas& canvas, int dpi, const TRect& deviceArea) {
+    PaintSubtree(root, canvas, dpi, deviceArea);
 }
 
 }  // namespace ui

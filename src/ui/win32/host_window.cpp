@@ -140,10 +140,10 @@ void TWin32Window::HideHint() {
     }
 }
 
-void TWin32Window::PaintInto(HDC dc, int width, int height) {
+void TWin32Window::PaintInto(HDC dc, const TRect& dirty) {
     TGdiCanvas canvas(dc, fonts_);
-    canvas.FillRect(TRect{0, 0, width, height}, options_.background);
-    client_.Paint(canvas, dpi_);
+    canvas.FillRect(dirty, options_.background);
+    client_.Paint(canvas, dpi_, dirty);
 }
 
 void TWin32Window::OnPaint() {
@@ -159,8 +159,10 @@ void TWin32Window::OnPaint() {
     if (!buffer_.Valid()) {
         return;
     }
-    PaintInto(buffer_.DC(), client.right, client.bottom);
+    // Only the invalid part is painted into the buffer and copied: a chart's update repaints the
+    // chart, not the whole page.
     const RECT& dirty = paint.Dirty();
+    PaintInto(buffer_.DC(), TRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
     BitBlt(paint.Get(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
            buffer_.DC(), dirty.left, dirty.top, SRCCOPY);
 }
@@ -173,7 +175,7 @@ bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
     if (!bitmap.Valid()) {
         return false;
     }
-    PaintInto(bitmap.DC(), client.right, client.bottom);
+    PaintInto(bitmap.DC(), TRect{0, 0, client.right, client.bottom});
     CopyModalWindowsInto(bitmap.DC());
     GdiFlush();
     return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));

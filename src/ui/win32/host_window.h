@@ -60,7 +60,7 @@ class TWin32Window {
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintInto(HDC dc, int width, int height);
+    void PaintInto(HDC dc, const TRect& dirty);
     void OnPaint();
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
