@@ -152,6 +152,19 @@ void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
     if (rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
+    if (top.a == 255 && bottom.a == 255) {
+        // Opaque gradients (chart and page backgrounds) go through GDI: the same picture, without
+        // GDI+'s per-pixel brush and blending, which costs several milliseconds per chart under
+        // software rendering.
+        FlushShapes();
+        auto channel = [](std::uint8_t v) { return static_cast<COLOR16>(v << 8); };
+        TRIVERTEX corners[2] = {
+            {rect.left, rect.top, channel(top.r), channel(top.g), channel(top.b), 0xFF00},
+            {rect.right, rect.bottom, channel(bottom.r), channel(bottom.g), channel(bottom.b), 0xFF00}};
+        GRADIENT_RECT span{0, 1};
+        ::GradientFill(dc_, corners, 2, &span, 1, GRADIENT_FILL_RECT_V);
+        return;
+    }
     // The brush rectangle is one pixel taller than the fill so the last row gets the bottom
     // colour and GDI+ does not wrap the gradient around at the edge.
     const Gdiplus::RectF r = ToRectF(rect);
