@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ui/chart_look.h"
 
@@ -51,20 +52,33 @@ TRect TAreaChart::PlotRect() const {
 }
 
 void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
-    canvas.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
     const TRect plot = ctx.Map(PlotRect());
     const double top = LeftMax();
     const TFontSpec font = ctx.ScaleFont(Font());
-    // Grid and labels at every increment.
+    // Background, grid and labels change only with the scale: drawn once per scale, then copied.
+    std::vector<std::string> labels;
     for (double v = 0; v <= top + 1e-9; v += increment_) {
-        const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
-        canvas.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y}, kChartGridColor,
-                    ctx.ScaleF(1));
-        const int labelHeight = ctx.Scale(14);
-        const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
-                              plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
-        canvas.Text(labelRect, AxisLabel(v), font, TTextAlign::Right, TTextVAlign::Center);
+        labels.push_back(AxisLabel(v));
     }
+    std::string key = ChartLayerKey(ctx, font);
+    key.append(std::to_string(top));
+    for (const std::string& label : labels) {
+        key.append("|").append(label);
+    }
+    canvas.CachedLayer(this, key, ctx.bounds, [&](ICanvas& layer) {
+        layer.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
+        // Grid and labels at every increment.
+        std::size_t index = 0;
+        for (double v = 0; v <= top + 1e-9 && index < labels.size(); v += increment_, ++index) {
+            const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
+            layer.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y},
+                       kChartGridColor, ctx.ScaleF(1));
+            const int labelHeight = ctx.Scale(14);
+            const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
+                                  plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
+            layer.Text(labelRect, labels[index], font, TTextAlign::Right, TTextVAlign::Center);
+        }
+    });
     if (points_.empty()) {
         return;
     }

@@ -20,15 +20,6 @@ Gdiplus::RectF ToRectF(const TRect& r) {
                           static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height()));
 }
 
-std::vector<Gdiplus::PointF> ToPoints(const std::vector<TPointF>& points) {
-    std::vector<Gdiplus::PointF> out;
-    out.reserve(points.size());
-    for (const TPointF& p : points) {
-        out.emplace_back(p.x, p.y);
-    }
-    return out;
-}
-
 // A rounded rectangle outline for GDI+ (arcs in the four corners).
 void AddRoundRect(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, float radius) {
     const float d = std::min(radius * 2, std::min(r.Width, r.Height));
@@ -67,8 +58,27 @@ HFONT TFontCache::Get(const TFontSpec& wanted) {
     return handle;
 }
 
-TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts)
-    : dc_(dc), fonts_(fonts), graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
+TLayerCache::TLayer* TLayerCache::Find(const void* owner) {
+    auto it = layers_.find(owner);
+    return it == layers_.end() ? nullptr : &it->second;
+}
+
+TLayerCache::TLayer& TLayerCache::Put(const void* owner, std::string key, TOffscreenBitmap bitmap) {
+    if (layers_.size() >= kMaxLayers && layers_.find(owner) == layers_.end()) {
+        layers_.clear();
+    }
+    TLayer& layer = layers_[owner];
+    layer.key = std::move(key);
+    layer.bitmap = std::move(bitmap);
+    return layer;
+}
+
+TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers, TPointF origin)
+    : dc_(dc),
+      fonts_(fonts),
+      layers_(layers),
+      origin_(origin),
+      graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
     graphics_->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     SetBkMode(dc_, TRANSPARENT);
@@ -81,11 +91,26 @@ TGdiCanvas::~TGdiCanvas() {
     graphics_.reset();
 }
 
+TRect TGdiCanvas::Local(const TRect& r) const {
+    const int dx = static_cast<int>(origin_.x), dy = static_cast<int>(origin_.y);
+    return TRect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+}
+
+std::vector<Gdiplus::PointF> TGdiCanvas::LocalPoints(const std::vector<TPointF>& points) const {
+    std::vector<Gdiplus::PointF> out;
+    out.reserve(points.size());
+    for (const TPointF& p : points) {
+        out.emplace_back(p.x - origin_.x, p.y - origin_.y);
+    }
+    return out;
+}
+
 void TGdiCanvas::FlushShapes() {
     graphics_->Flush(Gdiplus::FlushIntentionSync);
 }
 
-void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
+void TGdiCanvas::FillRect(const TRect& devRect, TColor color) {
+    const TRect rect = Local(devRect);
     if (color.a == 255) {
         // Opaque fills go through GDI: exact pixel edges, no anti-aliasing seam.
         FlushShapes();
@@ -99,25 +124,29 @@ void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
     graphics_->FillRectangle(&brush, ToRectF(rect));
 }
 
-void TGdiCanvas::FrameRect(const TRect& rect, TColor color, float width) {
+void TGdiCanvas::FrameRect(const TRect& devRect, TColor color, float width) {
+    const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
     graphics_->DrawRectangle(&pen, ToRectF(rect));
 }
 
-void TGdiCanvas::FillRoundRect(const TRect& rect, float radius, TColor color) {
+void TGdiCanvas::FillRoundRect(const TRect& devRect, float radius, TColor color) {
+    const TRect rect = Local(devRect);
     Gdiplus::GraphicsPath path;
     AddRoundRect(path, ToRectF(rect), radius);
     Gdiplus::SolidBrush brush(ToGdiplus(color));
     graphics_->FillPath(&brush, &path);
 }
 
-void TGdiCanvas::FillEllipse(const TRect& rect, TColor color) {
+void TGdiCanvas::FillEllipse(const TRect& devRect, TColor color) {
+    const TRect rect = Local(devRect);
     Gdiplus::SolidBrush brush(ToGdiplus(color));
     graphics_->FillEllipse(&brush, ToRectF(rect));
 }
 
-void TGdiCanvas::FrameEllipse(const TRect& rect, TColor color, float width) {
+void TGdiCanvas::FrameEllipse(const TRect& devRect, TColor color, float width) {
+    const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     Gdiplus::RectF r = ToRectF(rect);
     r.Inflate(-width / 2, -width / 2);
@@ -126,7 +155,8 @@ void TGdiCanvas::FrameEllipse(const TRect& rect, TColor color, float width) {
 
 void TGdiCanvas::Line(TPointF from, TPointF to, TColor color, float width) {
     Gdiplus::Pen pen(ToGdiplus(color), width);
-    graphics_->DrawLine(&pen, from.x, from.y, to.x, to.y);
+    const TPointF a = Local(from), b = Local(to);
+    graphics_->DrawLine(&pen, a.x, a.y, b.x, b.y);
 }
 
 void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, float width) {
@@ -135,7 +165,7 @@ void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, floa
     }
     Gdiplus::Pen pen(ToGdiplus(color), width);
     pen.SetLineJoin(Gdiplus::LineJoinRound);
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->DrawLines(&pen, pts.data(), static_cast<INT>(pts.size()));
 }
 
@@ -144,11 +174,12 @@ void TGdiCanvas::FillPolygon(const std::vector<TPointF>& points, TColor color) {
         return;
     }
     Gdiplus::SolidBrush brush(ToGdiplus(color));
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
 }
 
-void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
+void TGdiCanvas::FillGradient(const TRect& devRect, TColor top, TColor bottom) {
+    const TRect rect = Local(devRect);
     if (rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
@@ -190,15 +221,16 @@ void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor 
         return;
     }
     // As in FillGradient, the brush reaches one pixel beyond the shape on both ends.
-    Gdiplus::RectF brushRect(minX, minY - 1, maxX - minX, maxY - minY + 2);
+    Gdiplus::RectF brushRect(minX - origin_.x, minY - 1 - origin_.y, maxX - minX, maxY - minY + 2);
     Gdiplus::LinearGradientBrush brush(brushRect, ToGdiplus(top), ToGdiplus(bottom),
                                        Gdiplus::LinearGradientModeVertical);
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
 }
 
-void TGdiCanvas::Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
+void TGdiCanvas::Text(const TRect& devRect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
                       TTextVAlign valign, bool wrap) {
+    const TRect rect = Local(devRect);
     if (utf8.empty() || rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
@@ -245,13 +277,43 @@ void TGdiCanvas::MeasureText(std::string_view utf8, const TFontSpec& font, int& 
     height = r.bottom - r.top;
 }
 
-void TGdiCanvas::PushClip(const TRect& rect) {
+void TGdiCanvas::PushClip(const TRect& devRect) {
+    const TRect rect = Local(devRect);
     FlushShapes();
     gdiStates_.push_back(SaveDC(dc_));
     IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
     gdiplusStates_.push_back(graphics_->Save());
     graphics_->SetClip(Gdiplus::Rect(rect.left, rect.top, rect.Width(), rect.Height()),
                        Gdiplus::CombineModeIntersect);
+}
+
+void TGdiCanvas::CachedLayer(const void* owner, const std::string& key, const TRect& area,
+                             const std::function<void(ICanvas&)>& paint) {
+    if (layers_ == nullptr || area.Width() <= 0 || area.Height() <= 0) {
+        paint(*this);
+        return;
+    }
+    TLayerCache::TLayer* layer = layers_->Find(owner);
+    if (layer == nullptr || layer->key != key || layer->bitmap.Width() != area.Width() ||
+        layer->bitmap.Height() != area.Height()) {
+        TOffscreenBitmap bitmap(dc_, area.Width(), area.Height());
+        if (!bitmap.Valid()) {
+            paint(*this);
+            return;
+        }
+        {
+            TGdiCanvas picture(bitmap.DC(), fonts_, nullptr,
+                               TPointF{static_cast<float>(area.left), static_cast<float>(area.top)});
+            picture.PushClip(area);
+            paint(picture);
+            picture.PopClip();
+        }
+        GdiFlush();
+        layer = &layers_->Put(owner, key, std::move(bitmap));
+    }
+    FlushShapes();
+    const TRect target = Local(area);
+    BitBlt(dc_, target.left, target.top, area.Width(), area.Height(), layer->bitmap.DC(), 0, 0, SRCCOPY);
 }
 
 void TGdiCanvas::PopClip() {

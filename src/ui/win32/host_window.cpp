@@ -141,7 +141,7 @@ void TWin32Window::HideHint() {
 }
 
 void TWin32Window::PaintInto(HDC dc, const TRect& dirty) {
-    TGdiCanvas canvas(dc, fonts_);
+    TGdiCanvas canvas(dc, fonts_, &layers_);
     canvas.FillRect(dirty, options_.background);
     client_.Paint(canvas, dpi_, dirty);
 }

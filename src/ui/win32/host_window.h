@@ -72,6 +72,7 @@ class TWin32Window {
     HWND window_ = nullptr;
     int dpi_ = 96;
     TFontCache fonts_;
+    TLayerCache layers_;
     TOffscreenBitmap buffer_;
     std::unique_ptr<THintPopup> hint_;
     bool tracking_ = false;
