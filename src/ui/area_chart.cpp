@@ -8,6 +8,13 @@
 
 namespace ui {
 
+namespace {
+
+// Height of an axis label, centred on its grid line.
+constexpr int kAxisLabelHeight = 14;
+
+}  // namespace
+
 TAreaChart::TAreaChart(core::TComponent* owner) : TControl(owner) {
     SetColor(kChartBackgroundBottom);
     SetFont(TFontSpec{"Segoe UI", 11, false, kWhite});
@@ -16,7 +23,9 @@ TAreaChart::TAreaChart(core::TComponent* owner) : TControl(owner) {
 void TAreaChart::SetPoints(std::vector<double> points, bool repaint) {
     points_ = std::move(points);
     if (repaint) {
-        Invalidate();
+        // The plot and the axis labels beside it; the strip above (the selector and the
+        // current-value panel lie there) stays.
+        InvalidatePart(TRect{0, kChartTopMargin - kAxisLabelHeight / 2, Width(), Height()});
     }
 }
 
@@ -73,7 +82,7 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
             const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
             layer.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y},
                        kChartGridColor, ctx.ScaleF(1));
-            const int labelHeight = ctx.Scale(14);
+            const int labelHeight = ctx.Scale(kAxisLabelHeight);
             const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
                                   plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
             layer.Text(labelRect, labels[index], font, TTextAlign::Right, TTextVAlign::Center);
@@ -86,9 +95,12 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     polygon.reserve(points_.size() + 2);
     const std::size_t count = std::min<std::size_t>(points_.size(), static_cast<std::size_t>(bottomMax_) + 1);
     const float xStep = static_cast<float>(plot.Width()) / static_cast<float>(bottomMax_);
+    // The area keeps a thin strip at its lowest: a history near 0 (the start line, an idle adapter)
+    // still shows as a flat line along the bottom instead of an empty plot.
+    const float lowest = static_cast<float>(plot.bottom) - ctx.ScaleF(1.5f);
     auto yOf = [&](double v) {
         const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, top);
-        return static_cast<float>(plot.bottom - clamped / top * plot.Height());
+        return std::min(lowest, static_cast<float>(plot.bottom - clamped / top * plot.Height()));
     };
     polygon.push_back({static_cast<float>(plot.left), static_cast<float>(plot.bottom)});
     for (std::size_t i = 0; i < count; ++i) {
@@ -98,10 +110,6 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     const auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * (100 - transparency_) / 100.0));
     canvas.PushClip(plot);
     canvas.FillPolygonGradient(polygon, gradientEnd_.WithAlpha(alpha), gradientStart_.WithAlpha(alpha));
-    // The area's upper edge as a line: a history near 0 (the start line, an idle adapter) still shows
-    // as a flat line along the bottom instead of an empty plot.
-    const std::vector<TPointF> edge(polygon.begin() + 1, polygon.end() - 1);
-    canvas.Polyline(edge, gradientEnd_.WithAlpha(alpha), ctx.ScaleF(1.5f));
     canvas.PopClip();
 }
 

@@ -23,10 +23,27 @@ TBarChart::TBarChart(core::TComponent* owner) : TControl(owner) {
 }
 
 void TBarChart::SetRows(std::vector<TBarRow> rows, bool repaint) {
+    if (rows == rows_) {
+        return;
+    }
+    const bool sameNames = rows.size() == rows_.size() &&
+                           std::equal(rows.begin(), rows.end(), rows_.begin(),
+                                      [](const TBarRow& a, const TBarRow& b) { return a.label == b.label; });
     rows_ = std::move(rows);
-    if (repaint) {
+    if (!repaint) {
+        return;
+    }
+    if (sameNames) {
+        // Only the bars moved: the plot, not the labels or the selector over the top edge.
+        InvalidatePart(PlotRect());
+    } else {
         Invalidate();
     }
+}
+
+TRect TBarChart::PlotRect() const {
+    return TRect{labelWidth_, kChartTopMargin, std::max(labelWidth_ + 1, Width() - kChartRightMargin),
+                 std::max(kChartTopMargin + 1, Height() - kAxisLabelHeight - 4)};
 }
 
 void TBarChart::SetAxisMax(int max) {
@@ -34,11 +51,19 @@ void TBarChart::SetAxisMax(int max) {
 }
 
 void TBarChart::SetRowCount(int count) {
-    rowCount_ = std::max(0, count);
+    count = std::max(0, count);
+    if (count != rowCount_) {
+        rowCount_ = count;
+        Invalidate();
+    }
 }
 
 void TBarChart::SetBarHeight(int pixels) {
-    barHeight_ = std::max(0, pixels);
+    pixels = std::max(0, pixels);
+    if (pixels != barHeight_) {
+        barHeight_ = pixels;
+        Invalidate();
+    }
 }
 
 std::string TBarChart::AxisLabel(double value) const {
@@ -46,9 +71,7 @@ std::string TBarChart::AxisLabel(double value) const {
 }
 
 void TBarChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
-    const TRect plot =
-        ctx.Map(TRect{labelWidth_, kChartTopMargin, std::max(labelWidth_ + 1, Width() - kChartRightMargin),
-                      std::max(kChartTopMargin + 1, Height() - kAxisLabelHeight - 4)});
+    const TRect plot = ctx.Map(PlotRect());
     const TFontSpec font = ctx.ScaleFont(Font());
     auto xOf = [&](double v) {
         const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, static_cast<double>(axisMax_));

@@ -1,6 +1,7 @@
 #include "ui/win32/gdi_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/win32/wide.h"
 
@@ -91,6 +92,32 @@ TGdiCanvas::~TGdiCanvas() {
     graphics_.reset();
 }
 
+bool TGdiCanvas::Hidden(const TRect& area) const {
+    if (clipBounds_.empty()) {
+        return false;
+    }
+    const TRect& clip = clipBounds_.back();
+    return area.right <= clip.left || area.left >= clip.right || area.bottom <= clip.top ||
+           area.top >= clip.bottom || area.Width() <= 0 || area.Height() <= 0;
+}
+
+bool TGdiCanvas::Hidden(const std::vector<TPointF>& points, float strokeWidth) const {
+    if (points.empty()) {
+        return true;
+    }
+    float l = points.front().x, t = points.front().y, r = l, b = t;
+    for (const TPointF& p : points) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        b = std::max(b, p.y);
+    }
+    // A pixel more on every side for anti-aliasing.
+    const float margin = strokeWidth / 2 + 1;
+    return Hidden(TRect{static_cast<int>(std::floor(l - margin)), static_cast<int>(std::floor(t - margin)),
+                        static_cast<int>(std::ceil(r + margin)), static_cast<int>(std::ceil(b + margin))});
+}
+
 TRect TGdiCanvas::Local(const TRect& r) const {
     const int dx = static_cast<int>(origin_.x), dy = static_cast<int>(origin_.y);
     return TRect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
@@ -125,6 +152,9 @@ void TGdiCanvas::FillRect(const TRect& devRect, TColor color) {
 }
 
 void TGdiCanvas::FrameRect(const TRect& devRect, TColor color, float width) {
+    if (Hidden(devRect)) {
+        return;
+    }
     const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
@@ -132,6 +162,9 @@ void TGdiCanvas::FrameRect(const TRect& devRect, TColor color, float width) {
 }
 
 void TGdiCanvas::FillRoundRect(const TRect& devRect, float radius, TColor color) {
+    if (Hidden(devRect)) {
+        return;
+    }
     const TRect rect = Local(devRect);
     Gdiplus::GraphicsPath path;
     AddRoundRect(path, ToRectF(rect), radius);
@@ -140,12 +173,18 @@ void TGdiCanvas::FillRoundRect(const TRect& devRect, float radius, TColor color)
 }
 
 void TGdiCanvas::FillEllipse(const TRect& devRect, TColor color) {
+    if (Hidden(devRect)) {
+        return;
+    }
     const TRect rect = Local(devRect);
     Gdiplus::SolidBrush brush(ToGdiplus(color));
     graphics_->FillEllipse(&brush, ToRectF(rect));
 }
 
 void TGdiCanvas::FrameEllipse(const TRect& devRect, TColor color, float width) {
+    if (Hidden(devRect)) {
+        return;
+    }
     const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     Gdiplus::RectF r = ToRectF(rect);
@@ -154,12 +193,18 @@ void TGdiCanvas::FrameEllipse(const TRect& devRect, TColor color, float width) {
 }
 
 void TGdiCanvas::Line(TPointF from, TPointF to, TColor color, float width) {
+    if (Hidden({from, to}, width)) {
+        return;
+    }
     Gdiplus::Pen pen(ToGdiplus(color), width);
     const TPointF a = Local(from), b = Local(to);
     graphics_->DrawLine(&pen, a.x, a.y, b.x, b.y);
 }
 
 void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, float width) {
+    if (Hidden(points, width)) {
+        return;
+    }
     if (points.size() < 2) {
         return;
     }
@@ -170,6 +215,9 @@ void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, floa
 }
 
 void TGdiCanvas::FillPolygon(const std::vector<TPointF>& points, TColor color) {
+    if (Hidden(points, 0)) {
+        return;
+    }
     if (points.size() < 3) {
         return;
     }
@@ -206,6 +254,9 @@ void TGdiCanvas::FillGradient(const TRect& devRect, TColor top, TColor bottom) {
 }
 
 void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor top, TColor bottom) {
+    if (Hidden(points, 0)) {
+        return;
+    }
     if (points.size() < 3) {
         return;
     }
@@ -280,6 +331,13 @@ void TGdiCanvas::MeasureText(std::string_view utf8, const TFontSpec& font, int& 
 void TGdiCanvas::PushClip(const TRect& devRect) {
     const TRect rect = Local(devRect);
     FlushShapes();
+    TRect bounds = devRect;
+    if (!clipBounds_.empty()) {
+        const TRect& outer = clipBounds_.back();
+        bounds = TRect{std::max(bounds.left, outer.left), std::max(bounds.top, outer.top),
+                       std::min(bounds.right, outer.right), std::min(bounds.bottom, outer.bottom)};
+    }
+    clipBounds_.push_back(bounds);
     gdiStates_.push_back(SaveDC(dc_));
     IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
     gdiplusStates_.push_back(graphics_->Save());
@@ -325,6 +383,7 @@ void TGdiCanvas::PopClip() {
     gdiplusStates_.pop_back();
     RestoreDC(dc_, gdiStates_.back());
     gdiStates_.pop_back();
+    clipBounds_.pop_back();
 }
 
 }  // namespace ui::win32

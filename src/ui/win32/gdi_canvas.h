@@ -76,6 +76,10 @@ class TGdiCanvas final : public ICanvas {
     // drawing queued before it has reached the DC first.
     void FlushShapes();
 
+    // True when nothing of `area` (device pixels before the origin shift) lies inside the clip:
+    // GDI+ costs time per call even when it draws nothing.
+    bool Hidden(const TRect& area) const;
+    bool Hidden(const std::vector<TPointF>& points, float strokeWidth) const;
     TRect Local(const TRect& r) const;
     TPointF Local(TPointF p) const { return {p.x - origin_.x, p.y - origin_.y}; }
     std::vector<Gdiplus::PointF> LocalPoints(const std::vector<TPointF>& points) const;
@@ -87,6 +91,7 @@ class TGdiCanvas final : public ICanvas {
     std::unique_ptr<Gdiplus::Graphics> graphics_;
     std::vector<Gdiplus::GraphicsState> gdiplusStates_;
     std::vector<int> gdiStates_;
+    std::vector<TRect> clipBounds_;  // the pushed clips, each within the one before
 };
 
 }  // namespace ui::win32

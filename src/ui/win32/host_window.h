@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/canvas.h"
 #include "ui/win32/gdi_canvas.h"
@@ -62,6 +63,8 @@ class TWin32Window {
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintInto(HDC dc, const TRect& dirty);
     void OnPaint();
+    // Rectangles of the window's invalid region (empty when there is none or it cannot be read).
+    std::vector<TRect> UpdateRegionRects() const;
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void CenterOnWorkArea();
