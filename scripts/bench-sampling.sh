@@ -86,6 +86,8 @@ measure() {
 }
 private_kb() { awk '/^Private_(Clean|Dirty):/ { kb += $2 } END { print kb }' "/proc/$program/smaps_rollup"; }
 
+# The window opens on the page it was closed on: the System page is chosen explicitly.
+qauto click RzBmpButtonSystem
 sleep 5
 read -r sys_prog sys_server < <(measure)
 qauto click RzBmpButtonCPU

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ui/chart_look.h"
 
 namespace ui {
+
+namespace {
+
+// Height of an axis label, centred on its grid line.
+constexpr int kAxisLabelHeight = 14;
+
+}  // namespace
 
 TAreaChart::TAreaChart(core::TComponent* owner) : TControl(owner) {
     SetColor(kChartBackgroundBottom);
@@ -15,7 +23,9 @@ TAreaChart::TAreaChart(core::TComponent* owner) : TControl(owner) {
 void TAreaChart::SetPoints(std::vector<double> points, bool repaint) {
     points_ = std::move(points);
     if (repaint) {
-        Invalidate();
+        // The plot and the axis labels beside it; the strip above (the selector and the
+        // current-value panel lie there) stays.
+        InvalidatePart(TRect{0, kChartTopMargin - kAxisLabelHeight / 2, Width(), Height()});
     }
 }
 
@@ -51,20 +61,33 @@ TRect TAreaChart::PlotRect() const {
 }
 
 void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
-    canvas.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
     const TRect plot = ctx.Map(PlotRect());
     const double top = LeftMax();
     const TFontSpec font = ctx.ScaleFont(Font());
-    // Grid and labels at every increment.
+    // Background, grid and labels change only with the scale: drawn once per scale, then copied.
+    std::vector<std::string> labels;
     for (double v = 0; v <= top + 1e-9; v += increment_) {
-        const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
-        canvas.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y}, kChartGridColor,
-                    ctx.ScaleF(1));
-        const int labelHeight = ctx.Scale(14);
-        const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
-                              plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
-        canvas.Text(labelRect, AxisLabel(v), font, TTextAlign::Right, TTextVAlign::Center);
+        labels.push_back(AxisLabel(v));
     }
+    std::string key = ChartLayerKey(ctx, font);
+    key.append(std::to_string(top));
+    for (const std::string& label : labels) {
+        key.append("|").append(label);
+    }
+    canvas.CachedLayer(this, key, ctx.bounds, [&](ICanvas& layer) {
+        layer.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
+        // Grid and labels at every increment.
+        std::size_t index = 0;
+        for (double v = 0; v <= top + 1e-9 && index < labels.size(); v += increment_, ++index) {
+            const float y = static_cast<float>(plot.bottom - v / top * plot.Height());
+            layer.Line({static_cast<float>(plot.left), y}, {static_cast<float>(plot.right), y},
+                       kChartGridColor, ctx.ScaleF(1));
+            const int labelHeight = ctx.Scale(kAxisLabelHeight);
+            const TRect labelRect{ctx.bounds.left, static_cast<int>(y) - labelHeight / 2,
+                                  plot.left - ctx.Scale(6), static_cast<int>(y) + labelHeight / 2};
+            layer.Text(labelRect, labels[index], font, TTextAlign::Right, TTextVAlign::Center);
+        }
+    });
     if (points_.empty()) {
         return;
     }
@@ -72,9 +95,12 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     polygon.reserve(points_.size() + 2);
     const std::size_t count = std::min<std::size_t>(points_.size(), static_cast<std::size_t>(bottomMax_) + 1);
     const float xStep = static_cast<float>(plot.Width()) / static_cast<float>(bottomMax_);
+    // The area keeps a thin strip at its lowest: a history near 0 (the start line, an idle adapter)
+    // still shows as a flat line along the bottom instead of an empty plot.
+    const float lowest = static_cast<float>(plot.bottom) - ctx.ScaleF(1.5f);
     auto yOf = [&](double v) {
         const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, top);
-        return static_cast<float>(plot.bottom - clamped / top * plot.Height());
+        return std::min(lowest, static_cast<float>(plot.bottom - clamped / top * plot.Height()));
     };
     polygon.push_back({static_cast<float>(plot.left), static_cast<float>(plot.bottom)});
     for (std::size_t i = 0; i < count; ++i) {
@@ -84,10 +110,6 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     const auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * (100 - transparency_) / 100.0));
     canvas.PushClip(plot);
     canvas.FillPolygonGradient(polygon, gradientEnd_.WithAlpha(alpha), gradientStart_.WithAlpha(alpha));
-    // The area's upper edge as a line: a history near 0 (the start line, an idle adapter) still shows
-    // as a flat line along the bottom instead of an empty plot.
-    const std::vector<TPointF> edge(polygon.begin() + 1, polygon.end() - 1);
-    canvas.Polyline(edge, gradientEnd_.WithAlpha(alpha), ctx.ScaleF(1.5f));
     canvas.PopClip();
 }
 

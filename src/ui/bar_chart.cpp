@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ui/chart_look.h"
 
@@ -22,10 +23,27 @@ TBarChart::TBarChart(core::TComponent* owner) : TControl(owner) {
 }
 
 void TBarChart::SetRows(std::vector<TBarRow> rows, bool repaint) {
+    if (rows == rows_) {
+        return;
+    }
+    const bool sameNames = rows.size() == rows_.size() &&
+                           std::equal(rows.begin(), rows.end(), rows_.begin(),
+                                      [](const TBarRow& a, const TBarRow& b) { return a.label == b.label; });
     rows_ = std::move(rows);
-    if (repaint) {
+    if (!repaint) {
+        return;
+    }
+    if (sameNames) {
+        // Only the bars moved: the plot, not the labels or the selector over the top edge.
+        InvalidatePart(PlotRect());
+    } else {
         Invalidate();
     }
+}
+
+TRect TBarChart::PlotRect() const {
+    return TRect{labelWidth_, kChartTopMargin, std::max(labelWidth_ + 1, Width() - kChartRightMargin),
+                 std::max(kChartTopMargin + 1, Height() - kAxisLabelHeight - 4)};
 }
 
 void TBarChart::SetAxisMax(int max) {
@@ -33,11 +51,19 @@ void TBarChart::SetAxisMax(int max) {
 }
 
 void TBarChart::SetRowCount(int count) {
-    rowCount_ = std::max(0, count);
+    count = std::max(0, count);
+    if (count != rowCount_) {
+        rowCount_ = count;
+        Invalidate();
+    }
 }
 
 void TBarChart::SetBarHeight(int pixels) {
-    barHeight_ = std::max(0, pixels);
+    pixels = std::max(0, pixels);
+    if (pixels != barHeight_) {
+        barHeight_ = pixels;
+        Invalidate();
+    }
 }
 
 std::string TBarChart::AxisLabel(double value) const {
@@ -45,50 +71,72 @@ std::string TBarChart::AxisLabel(double value) const {
 }
 
 void TBarChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
-    canvas.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
-    const TRect plot =
-        ctx.Map(TRect{labelWidth_, kChartTopMargin, std::max(labelWidth_ + 1, Width() - kChartRightMargin),
-                      std::max(kChartTopMargin + 1, Height() - kAxisLabelHeight - 4)});
+    const TRect plot = ctx.Map(PlotRect());
     const TFontSpec font = ctx.ScaleFont(Font());
     auto xOf = [&](double v) {
         const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, static_cast<double>(axisMax_));
         return static_cast<float>(plot.left + clamped / axisMax_ * plot.Width());
     };
-    for (int v = 0; v <= axisMax_; v += kAxisStep) {
-        const float x = xOf(v);
-        canvas.Line({x, static_cast<float>(plot.top)}, {x, static_cast<float>(plot.bottom)}, kChartGridColor,
-                    ctx.ScaleF(1));
-        const int half = ctx.Scale(30);
-        canvas.Text(TRect{static_cast<int>(x) - half, plot.bottom + ctx.Scale(2), static_cast<int>(x) + half,
-                          plot.bottom + ctx.Scale(kAxisLabelHeight)},
-                    AxisLabel(v), font, TTextAlign::Center, TTextVAlign::Center);
-    }
     const int rows = std::max<int>(rowCount_ > 0 ? rowCount_ : 0, static_cast<int>(rows_.size()));
+    const double pitch = rows > 0 ? static_cast<double>(plot.Height()) / rows : 0;
+    // Labels only as dense as the font allows: every n-th row on machines with many processors.
+    const int labelEvery = std::max(1, static_cast<int>(std::ceil(font.heightPx / std::max(1.0, pitch))));
+    auto centreOf = [&](std::size_t i) { return plot.top + pitch * (static_cast<double>(i) + 0.5); };
+
+    // Background, grid, axis and row labels change only with the scale and the rows' names:
+    // drawn once, then copied.
+    std::string key = ChartLayerKey(ctx, font);
+    for (int v : {axisMax_, labelWidth_, rows}) {
+        key.append(std::to_string(v)).append(",");
+    }
+    for (int v = 0; v <= axisMax_; v += kAxisStep) {
+        key.append(AxisLabel(v)).append("|");
+    }
+    for (const TBarRow& row : rows_) {
+        key.append(row.label).append("|");
+    }
+    canvas.CachedLayer(this, key, ctx.bounds, [&](ICanvas& layer) {
+        layer.FillGradient(ctx.bounds, kChartBackgroundTop, kChartBackgroundBottom);
+        for (int v = 0; v <= axisMax_; v += kAxisStep) {
+            const float x = xOf(v);
+            layer.Line({x, static_cast<float>(plot.top)}, {x, static_cast<float>(plot.bottom)},
+                       kChartGridColor, ctx.ScaleF(1));
+            const int half = ctx.Scale(30);
+            layer.Text(TRect{static_cast<int>(x) - half, plot.bottom + ctx.Scale(2),
+                             static_cast<int>(x) + half, plot.bottom + ctx.Scale(kAxisLabelHeight)},
+                       AxisLabel(v), font, TTextAlign::Center, TTextVAlign::Center);
+        }
+        for (std::size_t i = 0; i < rows_.size(); i += static_cast<std::size_t>(labelEvery)) {
+            const double centre = centreOf(i);
+            const int half = std::max(ctx.Scale(8), static_cast<int>(pitch / 2));
+            layer.Text(TRect{ctx.bounds.left, static_cast<int>(centre) - half, plot.left - ctx.Scale(6),
+                             static_cast<int>(centre) + half},
+                       rows_[i].label, font, TTextAlign::Right, TTextVAlign::Center);
+        }
+    });
     if (rows == 0) {
         return;
     }
-    const double pitch = static_cast<double>(plot.Height()) / rows;
     const double thickness = barHeight_ > 0 ? std::min<double>(ctx.Scale(barHeight_), pitch) : pitch * 0.2;
-    // Labels only as dense as the font allows: every n-th row on machines with many processors.
-    const int labelEvery = std::max(1, static_cast<int>(std::ceil(font.heightPx / std::max(1.0, pitch))));
     const auto extraAlpha =
         static_cast<std::uint8_t>(std::lround(255.0 * (100 - extraTransparency_) / 100.0));
+    // Bars are rectangles on whole pixels: filled through plain GDI, no anti-aliasing needed.
+    auto px = [](double v) { return static_cast<int>(std::lround(v)); };
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const TBarRow& row = rows_[i];
-        const double centre = plot.top + pitch * (static_cast<double>(i) + 0.5);
-        const float top = static_cast<float>(centre - thickness / 2);
-        const float bottom = static_cast<float>(centre + thickness / 2);
+        const double centre = centreOf(i);
+        const int top = px(centre - thickness / 2);
+        const int bottom = std::max(top + 1, px(centre + thickness / 2));
         auto bar = [&](double from, double to, TColor colour) {
-            if (to > from) {
-                canvas.FillPolygon({{xOf(from), top}, {xOf(to), top}, {xOf(to), bottom}, {xOf(from), bottom}},
-                                   colour);
+            const int left = px(xOf(from)), right = px(xOf(to));
+            if (right > left) {
+                canvas.FillRect(TRect{left, top, right, bottom}, colour);
             }
         };
         auto greenBar = [&](double to) {
-            if (to > 0) {
-                canvas.FillPolygonGradient(
-                    {{xOf(0), top}, {xOf(to), top}, {xOf(to), bottom}, {xOf(0), bottom}}, kBarTop,
-                    kBarBottom);
+            const int left = px(xOf(0)), right = px(xOf(to));
+            if (to > 0 && right > left) {
+                canvas.FillGradient(TRect{left, top, right, bottom}, kBarTop, kBarBottom);
             }
         };
         if (mode_ == TBarMode::Stacked) {
@@ -97,12 +145,6 @@ void TBarChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
         } else {
             bar(0, row.extra, kChartPeakColor.WithAlpha(extraAlpha));
             greenBar(row.value);
-        }
-        if (static_cast<int>(i) % labelEvery == 0) {
-            const int half = std::max(ctx.Scale(8), static_cast<int>(pitch / 2));
-            canvas.Text(TRect{ctx.bounds.left, static_cast<int>(centre) - half, plot.left - ctx.Scale(6),
-                              static_cast<int>(centre) + half},
-                        row.label, font, TTextAlign::Right, TTextVAlign::Center);
         }
     }
 }

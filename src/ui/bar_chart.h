@@ -48,6 +48,9 @@ class TBarChart : public TControl {
 
     void Paint(ICanvas& canvas, const TPaintContext& ctx) override;
 
+    // Plot rectangle inside the control, design pixels relative to it.
+    TRect PlotRect() const;
+
   private:
     std::vector<TBarRow> rows_;
     TBarMode mode_ = TBarMode::Stacked;

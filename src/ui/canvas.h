@@ -3,6 +3,7 @@
 // area; the control scales its own 96-DPI design sizes with Scale(). The Win32 host implements it
 // with GDI (ClearType text) and GDI+ (anti-aliased shapes); tests record the calls.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,15 @@ class ICanvas {
     // Restricts drawing to a rectangle until the matching PopClip.
     virtual void PushClip(const TRect& rect) = 0;
     virtual void PopClip() = 0;
+
+    // Draws into `area` what `paint` draws there, from a picture the canvas keeps for `owner` while
+    // `key` stays the same: the parts of a control that change seldom (a chart's background, grid
+    // and labels) are drawn once and then copied. `key` must describe everything `paint` depends
+    // on. A canvas without pictures paints every time.
+    virtual void CachedLayer(const void* /*owner*/, const std::string& /*key*/, const TRect& /*area*/,
+                             const std::function<void(ICanvas&)>& paint) {
+        paint(*this);
+    }
 };
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 #pragma once
 // Colours and margins shared by the charts (design pixels).
+#include <string>
+
 #include "ui/canvas.h"
+#include "ui/dpi.h"
 
 namespace ui {
 
@@ -13,5 +16,16 @@ inline constexpr int kChartTopMargin = 44;
 inline constexpr int kChartLeftMargin = 52;
 inline constexpr int kChartRightMargin = 14;
 inline constexpr int kChartBottomMargin = 14;
+
+// The part of a chart picture's key that every chart shares: scale, size and label font.
+inline std::string ChartLayerKey(const TPaintContext& ctx, const TFontSpec& font) {
+    std::string key = std::to_string(ctx.dpi);
+    for (int v : {ctx.bounds.Width(), ctx.bounds.Height(), font.heightPx, font.bold ? 1 : 0,
+                  static_cast<int>(font.color.ToRgb())}) {
+        key.append(",").append(std::to_string(v));
+    }
+    key.append(",").append(font.name).append(";");
+    return key;
+}
 
 }  // namespace ui

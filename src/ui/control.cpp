@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include "ui/paint_area.h"
+
 #include <algorithm>
 
 #include "core/text.h"
@@ -292,10 +294,33 @@ void TControl::Invalidate() {
     }
 }
 
+void TControl::InvalidatePart(const TRect& local) {
+    if (!Showing()) {
+        return;
+    }
+    TForm* form = Form();
+    if (form == nullptr || form->Host() == nullptr) {
+        return;
+    }
+    const int dpi = form->Dpi();
+    const TRect whole = DeviceRect(dpi);
+    const TRect part{whole.left + ScaleDpi(local.left, dpi) - 1, whole.top + ScaleDpi(local.top, dpi) - 1,
+                     whole.left + ScaleDpi(local.right, dpi) + 1,
+                     whole.top + ScaleDpi(local.bottom, dpi) + 1};
+    const TRect area = Intersect(part, whole);
+    if (area.Width() > 0 && area.Height() > 0) {
+        form->InvalidateDevice(area);
+    }
+}
+
 void PaintControlTree(TControl& root, ICanvas& canvas, int dpi) {
     const TRect everything{ScaleDpi(-1'000'000, dpi), ScaleDpi(-1'000'000, dpi), ScaleDpi(1'000'000, dpi),
                            ScaleDpi(1'000'000, dpi)};
     PaintSubtree(root, canvas, dpi, everything);
+}
+
+void PaintControlTree(TControl& root, ICanvas& canvas, int dpi, const TRect& deviceArea) {
+    PaintSubtree(root, canvas, dpi, deviceArea);
 }
 
 }  // namespace ui

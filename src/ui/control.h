@@ -134,6 +134,9 @@ class TControl : public core::TComponent {
 
     // Asks the form's host to repaint this control's area.
     void Invalidate();
+    // Asks for a part of this control's area only (design pixels relative to the control), one
+    // device pixel wider on every side for anti-aliased edges.
+    void InvalidatePart(const TRect& local);
 
   protected:
     // Called after the visible flag changed.

@@ -1,5 +1,7 @@
 #include "ui/image.h"
 
+#include <string>
+
 #include "ui/glyphs.h"
 
 namespace ui {
@@ -16,9 +18,16 @@ void TImage::SetPicture(TPictureKind p) {
 void TImage::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     TControl::Paint(canvas, ctx);
     switch (picture_) {
-        case TPictureKind::Background:
-            DrawBackground(canvas, ctx.bounds, ctx.dpi);
+        case TPictureKind::Background: {
+            // The window's backdrop lies under every page: drawn once per size and then copied,
+            // so a chart's update does not blend the facets again.
+            std::string key = std::to_string(ctx.dpi);
+            key.append(",").append(std::to_string(ctx.bounds.Width()));
+            key.append(",").append(std::to_string(ctx.bounds.Height()));
+            canvas.CachedLayer(this, key, ctx.bounds,
+                               [&](ICanvas& layer) { DrawBackground(layer, ctx.bounds, ctx.dpi); });
             break;
+        }
         case TPictureKind::Logo:
             DrawLogo(canvas, ctx.bounds, ctx.dpi);
             break;

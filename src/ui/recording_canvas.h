@@ -17,6 +17,9 @@ class RecordingCanvas : public ICanvas {
         TColor color;
         std::string text;  // for Text
         TFontSpec font;    // for Text
+        TRect clip;        // the area drawing was restricted to (all pushed clips together)
+        bool clipped = false;
+        bool inLayer = false;  // drawn for a CachedLayer picture
     };
 
     std::vector<Op> ops;
@@ -40,7 +43,8 @@ class RecordingCanvas : public ICanvas {
     void FillGradient(const TRect& r, TColor top, TColor) override { Add("FillGradient", r, top); }
     void Text(const TRect& r, std::string_view utf8, const TFontSpec& font, TTextAlign, TTextVAlign,
               bool) override {
-        ops.push_back({"Text", r, font.color, std::string(utf8), font});
+        ops.push_back({"Text", r, font.color, std::string(utf8), font, EffectiveClip(), !clips.empty(),
+                       layerDepth_ > 0});
     }
     void MeasureText(std::string_view utf8, const TFontSpec& font, int& width, int& height) override {
         width = static_cast<int>(utf8.size()) * charWidth;
@@ -54,6 +58,15 @@ class RecordingCanvas : public ICanvas {
         if (!clips.empty()) {
             clips.pop_back();
         }
+    }
+    // Records the picture's key and paints it every time.
+    std::vector<std::string> layerKeys;
+    void CachedLayer(const void*, const std::string& key, const TRect&,
+                     const std::function<void(ICanvas&)>& paint) override {
+        layerKeys.push_back(key);
+        ++layerDepth_;
+        paint(*this);
+        --layerDepth_;
     }
 
     // True when every recorded call stays inside the rectangle.
@@ -74,7 +87,21 @@ class RecordingCanvas : public ICanvas {
     }
 
   private:
-    void Add(const char* kind, const TRect& r, TColor c) { ops.push_back({kind, r, c, {}, {}}); }
+    int layerDepth_ = 0;
+    void Add(const char* kind, const TRect& r, TColor c) {
+        ops.push_back({kind, r, c, {}, {}, EffectiveClip(), !clips.empty(), layerDepth_ > 0});
+    }
+    TRect EffectiveClip() const {
+        if (clips.empty()) {
+            return {};
+        }
+        TRect c = clips.front();
+        for (const TRect& r : clips) {
+            c = {std::max(c.left, r.left), std::max(c.top, r.top), std::min(c.right, r.right),
+                 std::min(c.bottom, r.bottom)};
+        }
+        return c;
+    }
     // Pixels a shape may touch: its points widened by half the stroke, low edges rounded down and
     // high edges rounded up.
     static TRect Bounds(const std::vector<TPointF>& points, float strokeWidth) {

@@ -2,6 +2,7 @@
 
 #include "platform/win32/message_loop.h"
 #include "ui/hint_window.h"
+#include "ui/paint_area.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_dialogs.h"
 
@@ -137,8 +138,8 @@ bool TFormWindow::CursorPos(int& clientX, int& clientY) const {
 
 // ---- IWindowClient
 
-void TFormWindow::Paint(ICanvas& canvas, int /*dpi*/) {
-    form_.PaintAll(canvas);
+void TFormWindow::Paint(ICanvas& canvas, int /*dpi*/, const TRect& dirty) {
+    PaintControlTree(form_, canvas, form_.Dpi(), dirty);
     // Every change of a text field's model invalidates it, so the system controls follow here.
     if (edits_) {
         edits_->Sync();

@@ -57,7 +57,7 @@ class TFormWindow final : public IFormHost, private IWindowClient {
 
   private:
     // ---- IWindowClient
-    void Paint(ICanvas& canvas, int dpi) override;
+    void Paint(ICanvas& canvas, int dpi, const TRect& dirty) override;
     void MouseMove(int x, int y) override;
     void MouseLeave() override;
     void MouseDown(int x, int y) override;

@@ -1,6 +1,7 @@
 #include "ui/win32/gdi_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/win32/wide.h"
 
@@ -18,15 +19,6 @@ COLORREF ToColorRef(TColor c) {
 Gdiplus::RectF ToRectF(const TRect& r) {
     return Gdiplus::RectF(static_cast<Gdiplus::REAL>(r.left), static_cast<Gdiplus::REAL>(r.top),
                           static_cast<Gdiplus::REAL>(r.Width()), static_cast<Gdiplus::REAL>(r.Height()));
-}
-
-std::vector<Gdiplus::PointF> ToPoints(const std::vector<TPointF>& points) {
-    std::vector<Gdiplus::PointF> out;
-    out.reserve(points.size());
-    for (const TPointF& p : points) {
-        out.emplace_back(p.x, p.y);
-    }
-    return out;
 }
 
 // A rounded rectangle outline for GDI+ (arcs in the four corners).
@@ -67,8 +59,27 @@ HFONT TFontCache::Get(const TFontSpec& wanted) {
     return handle;
 }
 
-TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts)
-    : dc_(dc), fonts_(fonts), graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
+TLayerCache::TLayer* TLayerCache::Find(const void* owner) {
+    auto it = layers_.find(owner);
+    return it == layers_.end() ? nullptr : &it->second;
+}
+
+TLayerCache::TLayer& TLayerCache::Put(const void* owner, std::string key, TOffscreenBitmap bitmap) {
+    if (layers_.size() >= kMaxLayers && layers_.find(owner) == layers_.end()) {
+        layers_.clear();
+    }
+    TLayer& layer = layers_[owner];
+    layer.key = std::move(key);
+    layer.bitmap = std::move(bitmap);
+    return layer;
+}
+
+TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers, TPointF origin)
+    : dc_(dc),
+      fonts_(fonts),
+      layers_(layers),
+      origin_(origin),
+      graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
     graphics_->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     SetBkMode(dc_, TRANSPARENT);
@@ -81,11 +92,52 @@ TGdiCanvas::~TGdiCanvas() {
     graphics_.reset();
 }
 
+bool TGdiCanvas::Hidden(const TRect& area) const {
+    if (clipBounds_.empty()) {
+        return false;
+    }
+    const TRect& clip = clipBounds_.back();
+    return area.right <= clip.left || area.left >= clip.right || area.bottom <= clip.top ||
+           area.top >= clip.bottom || area.Width() <= 0 || area.Height() <= 0;
+}
+
+bool TGdiCanvas::Hidden(const std::vector<TPointF>& points, float strokeWidth) const {
+    if (points.empty()) {
+        return true;
+    }
+    float l = points.front().x, t = points.front().y, r = l, b = t;
+    for (const TPointF& p : points) {
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        b = std::max(b, p.y);
+    }
+    // A pixel more on every side for anti-aliasing.
+    const float margin = strokeWidth / 2 + 1;
+    return Hidden(TRect{static_cast<int>(std::floor(l - margin)), static_cast<int>(std::floor(t - margin)),
+                        static_cast<int>(std::ceil(r + margin)), static_cast<int>(std::ceil(b + margin))});
+}
+
+TRect TGdiCanvas::Local(const TRect& r) const {
+    const int dx = static_cast<int>(origin_.x), dy = static_cast<int>(origin_.y);
+    return TRect{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
+}
+
+std::vector<Gdiplus::PointF> TGdiCanvas::LocalPoints(const std::vector<TPointF>& points) const {
+    std::vector<Gdiplus::PointF> out;
+    out.reserve(points.size());
+    for (const TPointF& p : points) {
+        out.emplace_back(p.x - origin_.x, p.y - origin_.y);
+    }
+    return out;
+}
+
 void TGdiCanvas::FlushShapes() {
     graphics_->Flush(Gdiplus::FlushIntentionSync);
 }
 
-void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
+void TGdiCanvas::FillRect(const TRect& devRect, TColor color) {
+    const TRect rect = Local(devRect);
     if (color.a == 255) {
         // Opaque fills go through GDI: exact pixel edges, no anti-aliasing seam.
         FlushShapes();
@@ -99,25 +151,41 @@ void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
     graphics_->FillRectangle(&brush, ToRectF(rect));
 }
 
-void TGdiCanvas::FrameRect(const TRect& rect, TColor color, float width) {
+void TGdiCanvas::FrameRect(const TRect& devRect, TColor color, float width) {
+    if (Hidden(devRect)) {
+        return;
+    }
+    const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     pen.SetAlignment(Gdiplus::PenAlignmentInset);
     graphics_->DrawRectangle(&pen, ToRectF(rect));
 }
 
-void TGdiCanvas::FillRoundRect(const TRect& rect, float radius, TColor color) {
+void TGdiCanvas::FillRoundRect(const TRect& devRect, float radius, TColor color) {
+    if (Hidden(devRect)) {
+        return;
+    }
+    const TRect rect = Local(devRect);
     Gdiplus::GraphicsPath path;
     AddRoundRect(path, ToRectF(rect), radius);
     Gdiplus::SolidBrush brush(ToGdiplus(color));
     graphics_->FillPath(&brush, &path);
 }
 
-void TGdiCanvas::FillEllipse(const TRect& rect, TColor color) {
+void TGdiCanvas::FillEllipse(const TRect& devRect, TColor color) {
+    if (Hidden(devRect)) {
+        return;
+    }
+    const TRect rect = Local(devRect);
     Gdiplus::SolidBrush brush(ToGdiplus(color));
     graphics_->FillEllipse(&brush, ToRectF(rect));
 }
 
-void TGdiCanvas::FrameEllipse(const TRect& rect, TColor color, float width) {
+void TGdiCanvas::FrameEllipse(const TRect& devRect, TColor color, float width) {
+    if (Hidden(devRect)) {
+        return;
+    }
+    const TRect rect = Local(devRect);
     Gdiplus::Pen pen(ToGdiplus(color), width);
     Gdiplus::RectF r = ToRectF(rect);
     r.Inflate(-width / 2, -width / 2);
@@ -125,31 +193,55 @@ void TGdiCanvas::FrameEllipse(const TRect& rect, TColor color, float width) {
 }
 
 void TGdiCanvas::Line(TPointF from, TPointF to, TColor color, float width) {
+    if (Hidden({from, to}, width)) {
+        return;
+    }
     Gdiplus::Pen pen(ToGdiplus(color), width);
-    graphics_->DrawLine(&pen, from.x, from.y, to.x, to.y);
+    const TPointF a = Local(from), b = Local(to);
+    graphics_->DrawLine(&pen, a.x, a.y, b.x, b.y);
 }
 
 void TGdiCanvas::Polyline(const std::vector<TPointF>& points, TColor color, float width) {
+    if (Hidden(points, width)) {
+        return;
+    }
     if (points.size() < 2) {
         return;
     }
     Gdiplus::Pen pen(ToGdiplus(color), width);
     pen.SetLineJoin(Gdiplus::LineJoinRound);
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->DrawLines(&pen, pts.data(), static_cast<INT>(pts.size()));
 }
 
 void TGdiCanvas::FillPolygon(const std::vector<TPointF>& points, TColor color) {
+    if (Hidden(points, 0)) {
+        return;
+    }
     if (points.size() < 3) {
         return;
     }
     Gdiplus::SolidBrush brush(ToGdiplus(color));
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
 }
 
-void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
+void TGdiCanvas::FillGradient(const TRect& devRect, TColor top, TColor bottom) {
+    const TRect rect = Local(devRect);
     if (rect.Width() <= 0 || rect.Height() <= 0) {
+        return;
+    }
+    if (top.a == 255 && bottom.a == 255) {
+        // Opaque gradients (chart and page backgrounds) go through GDI: the same picture, without
+        // GDI+'s per-pixel brush and blending, which costs several milliseconds per chart under
+        // software rendering.
+        FlushShapes();
+        auto channel = [](std::uint8_t v) { return static_cast<COLOR16>(v << 8); };
+        TRIVERTEX corners[2] = {
+            {rect.left, rect.top, channel(top.r), channel(top.g), channel(top.b), 0xFF00},
+            {rect.right, rect.bottom, channel(bottom.r), channel(bottom.g), channel(bottom.b), 0xFF00}};
+        GRADIENT_RECT span{0, 1};
+        ::GradientFill(dc_, corners, 2, &span, 1, GRADIENT_FILL_RECT_V);
         return;
     }
     // The brush rectangle is one pixel taller than the fill so the last row gets the bottom
@@ -162,6 +254,9 @@ void TGdiCanvas::FillGradient(const TRect& rect, TColor top, TColor bottom) {
 }
 
 void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor top, TColor bottom) {
+    if (Hidden(points, 0)) {
+        return;
+    }
     if (points.size() < 3) {
         return;
     }
@@ -177,15 +272,16 @@ void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor 
         return;
     }
     // As in FillGradient, the brush reaches one pixel beyond the shape on both ends.
-    Gdiplus::RectF brushRect(minX, minY - 1, maxX - minX, maxY - minY + 2);
+    Gdiplus::RectF brushRect(minX - origin_.x, minY - 1 - origin_.y, maxX - minX, maxY - minY + 2);
     Gdiplus::LinearGradientBrush brush(brushRect, ToGdiplus(top), ToGdiplus(bottom),
                                        Gdiplus::LinearGradientModeVertical);
-    const auto pts = ToPoints(points);
+    const auto pts = LocalPoints(points);
     graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
 }
 
-void TGdiCanvas::Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
+void TGdiCanvas::Text(const TRect& devRect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
                       TTextVAlign valign, bool wrap) {
+    const TRect rect = Local(devRect);
     if (utf8.empty() || rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
@@ -232,13 +328,50 @@ void TGdiCanvas::MeasureText(std::string_view utf8, const TFontSpec& font, int& 
     height = r.bottom - r.top;
 }
 
-void TGdiCanvas::PushClip(const TRect& rect) {
+void TGdiCanvas::PushClip(const TRect& devRect) {
+    const TRect rect = Local(devRect);
     FlushShapes();
+    TRect bounds = devRect;
+    if (!clipBounds_.empty()) {
+        const TRect& outer = clipBounds_.back();
+        bounds = TRect{std::max(bounds.left, outer.left), std::max(bounds.top, outer.top),
+                       std::min(bounds.right, outer.right), std::min(bounds.bottom, outer.bottom)};
+    }
+    clipBounds_.push_back(bounds);
     gdiStates_.push_back(SaveDC(dc_));
     IntersectClipRect(dc_, rect.left, rect.top, rect.right, rect.bottom);
     gdiplusStates_.push_back(graphics_->Save());
     graphics_->SetClip(Gdiplus::Rect(rect.left, rect.top, rect.Width(), rect.Height()),
                        Gdiplus::CombineModeIntersect);
+}
+
+void TGdiCanvas::CachedLayer(const void* owner, const std::string& key, const TRect& area,
+                             const std::function<void(ICanvas&)>& paint) {
+    if (layers_ == nullptr || area.Width() <= 0 || area.Height() <= 0) {
+        paint(*this);
+        return;
+    }
+    TLayerCache::TLayer* layer = layers_->Find(owner);
+    if (layer == nullptr || layer->key != key || layer->bitmap.Width() != area.Width() ||
+        layer->bitmap.Height() != area.Height()) {
+        TOffscreenBitmap bitmap(dc_, area.Width(), area.Height());
+        if (!bitmap.Valid()) {
+            paint(*this);
+            return;
+        }
+        {
+            TGdiCanvas picture(bitmap.DC(), fonts_, nullptr,
+                               TPointF{static_cast<float>(area.left), static_cast<float>(area.top)});
+            picture.PushClip(area);
+            paint(picture);
+            picture.PopClip();
+        }
+        GdiFlush();
+        layer = &layers_->Put(owner, key, std::move(bitmap));
+    }
+    FlushShapes();
+    const TRect target = Local(area);
+    BitBlt(dc_, target.left, target.top, area.Width(), area.Height(), layer->bitmap.DC(), 0, 0, SRCCOPY);
 }
 
 void TGdiCanvas::PopClip() {
@@ -250,6 +383,7 @@ void TGdiCanvas::PopClip() {
     gdiplusStates_.pop_back();
     RestoreDC(dc_, gdiStates_.back());
     gdiStates_.pop_back();
+    clipBounds_.pop_back();
 }
 
 }  // namespace ui::win32

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "core/log.h"
 #include "platform/win32/wide.h"
+#include "ui/paint_area.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/form_dialogs.h"
 #include "ui/win32/handler_errors.h"
@@ -140,29 +143,63 @@ void TWin32Window::HideHint() {
     }
 }
 
-void TWin32Window::PaintInto(HDC dc, int width, int height) {
-    TGdiCanvas canvas(dc, fonts_);
-    canvas.FillRect(TRect{0, 0, width, height}, options_.background);
-    client_.Paint(canvas, dpi_);
+void TWin32Window::PaintInto(HDC dc, const TRect& dirty) {
+    TGdiCanvas canvas(dc, fonts_, &layers_);
+    canvas.FillRect(dirty, options_.background);
+    client_.Paint(canvas, dpi_, dirty);
 }
 
 void TWin32Window::OnPaint() {
+    // The invalid region's rectangles, read before BeginPaint validates it.
+    const std::vector<TRect> regionRects = UpdateRegionRects();
     TPaintDC paint(window_);
     RECT client{};
     GetClientRect(window_, &client);
     if (client.right <= 0 || client.bottom <= 0) {
         return;
     }
+    bool fresh = false;
     if (!buffer_.Valid() || buffer_.Width() != client.right || buffer_.Height() != client.bottom) {
         buffer_ = TOffscreenBitmap(paint.Get(), client.right, client.bottom);
+        fresh = true;
     }
     if (!buffer_.Valid()) {
         return;
     }
-    PaintInto(buffer_.DC(), client.right, client.bottom);
+    // Only the invalid part is painted into the buffer and copied: a chart's update repaints the
+    // chart, not the whole page. A new buffer holds nothing yet and is painted whole.
     const RECT& dirty = paint.Dirty();
-    BitBlt(paint.Get(), dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
-           buffer_.DC(), dirty.left, dirty.top, SRCCOPY);
+    const TRect box = fresh ? TRect{0, 0, client.right, client.bottom}
+                            : TRect{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    for (const TRect& area : fresh ? std::vector<TRect>{box} : PaintAreas(regionRects, box)) {
+        PaintInto(buffer_.DC(), area);
+        BitBlt(paint.Get(), area.left, area.top, area.Width(), area.Height(), buffer_.DC(), area.left,
+               area.top, SRCCOPY);
+    }
+}
+
+std::vector<TRect> TWin32Window::UpdateRegionRects() const {
+    std::vector<TRect> rects;
+    TRegionHandle region(CreateRectRgn(0, 0, 0, 0));
+    if (!region || GetUpdateRgn(window_, region.Get(), FALSE) <= NULLREGION) {
+        return rects;
+    }
+    const DWORD size = GetRegionData(region.Get(), 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER)) {
+        return rects;
+    }
+    std::vector<std::uint8_t> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (GetRegionData(region.Get(), size, data) != size || data->rdh.iType != RDH_RECTANGLES) {
+        return rects;
+    }
+    const std::size_t count =
+        std::min<std::size_t>(data->rdh.nCount, (size - data->rdh.dwSize) / sizeof(RECT));
+    const auto* list = reinterpret_cast<const RECT*>(buffer.data() + data->rdh.dwSize);
+    for (std::size_t i = 0; i < count; ++i) {
+        rects.push_back(TRect{list[i].left, list[i].top, list[i].right, list[i].bottom});
+    }
+    return rects;
 }
 
 bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
@@ -173,7 +210,7 @@ bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
     if (!bitmap.Valid()) {
         return false;
     }
-    PaintInto(bitmap.DC(), client.right, client.bottom);
+    PaintInto(bitmap.DC(), TRect{0, 0, client.right, client.bottom});
     CopyModalWindowsInto(bitmap.DC());
     GdiFlush();
     return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));

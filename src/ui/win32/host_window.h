@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/canvas.h"
 #include "ui/win32/gdi_canvas.h"
@@ -60,8 +61,10 @@ class TWin32Window {
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintInto(HDC dc, int width, int height);
+    void PaintInto(HDC dc, const TRect& dirty);
     void OnPaint();
+    // Rectangles of the window's invalid region (empty when there is none or it cannot be read).
+    std::vector<TRect> UpdateRegionRects() const;
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
     void CenterOnWorkArea();
@@ -72,6 +75,7 @@ class TWin32Window {
     HWND window_ = nullptr;
     int dpi_ = 96;
     TFontCache fonts_;
+    TLayerCache layers_;
     TOffscreenBitmap buffer_;
     std::unique_ptr<THintPopup> hint_;
     bool tracking_ = false;

@@ -25,8 +25,9 @@ class IWindowClient {
   public:
     virtual ~IWindowClient() = default;
 
-    // Paints everything; the background is already filled.
-    virtual void Paint(ICanvas& canvas, int dpi) = 0;
+    // Paints what lies in `dirty` (device pixels; the whole client for screenshots); the background
+    // is already filled there.
+    virtual void Paint(ICanvas& canvas, int dpi, const TRect& dirty) = 0;
 
     virtual void MouseMove(int x, int y) = 0;
     virtual void MouseLeave() = 0;
