@@ -32,6 +32,8 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
 }
 
 TFormMain::~TFormMain() {
+    // The repair worker only talks to the scheduler; it ends on its own and is waited for.
+    WaitForMonitoringRepair();
     // A sampler still here (no FormDestroy, or its stop failed) is let go without waiting: the
     // window must close on time and the worker ends at its next check.
     for (std::unique_ptr<ISampler>* slot : {&FSysProcMon, &FGPUPerfMon}) {
@@ -108,8 +110,9 @@ void TFormMain::FormCreate() {
     }
     // Interactive start: the window checks its monitoring tasks, offers the report and looks for an
     // update.
-    {
-        const TTimedStep timed("Start-up", "monitoring tasks");
+    // The monitoring tasks are repaired once the window has shown: a queued call runs only after
+    // the start-up returned to the message loop.
+    if (platform_.dispatcher == nullptr || !platform_.dispatcher->Post([this] { RepairMonitoringTasks(); })) {
         RepairMonitoringTasks();
     }
     LabelReport->Show();
@@ -132,6 +135,7 @@ void TFormMain::FormClose() {
 void TFormMain::FormDestroy() {
     StopSampler(FSysProcMon);
     StopSampler(FGPUPerfMon);
+    WaitForMonitoringRepair();
     CPUData.clear();
     CPUTemperatureData.clear();
     RAMData.clear();
