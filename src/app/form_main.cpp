@@ -1,5 +1,6 @@
 #include "app/form_main.h"
 
+#include <functional>
 #include <optional>
 
 #include "app/device_argument.h"
@@ -108,23 +109,27 @@ void TFormMain::FormCreate() {
         RunScheduledCheck(DeviceSerial);
         return;
     }
-    // Interactive start: the window checks its monitoring tasks, offers the report and looks for an
-    // update.
-    // The monitoring tasks are repaired once the window has shown: a queued call runs only after
-    // the start-up returned to the message loop.
-    if (platform_.dispatcher == nullptr || !platform_.dispatcher->Post([this] { RepairMonitoringTasks(); })) {
-        RepairMonitoringTasks();
-    }
+    // Interactive start: the window offers the report, checks its monitoring tasks and looks for an
+    // update. The last two wait until the window has shown (a queued call runs once the start-up
+    // has returned to the message loop): the scheduler and the network can take long to answer.
     LabelReport->Show();
-    const TTimedStep timed("Start-up", "update check");
-    if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
-        try {
-            StartUpdateCheck();
-        } catch (...) {
-            // The update check is a convenience; the window opens regardless.
-            core::log::Swallowed("Start-up: starting the update check");
+    const auto afterShown = [this](const std::function<void()>& call) {
+        if (platform_.dispatcher == nullptr || !platform_.dispatcher->Post(call)) {
+            call();
         }
-    }
+    };
+    afterShown([this] { RepairMonitoringTasks(); });
+    afterShown([this] {
+        const TTimedStep timed("Start-up", "update check");
+        if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
+            try {
+                StartUpdateCheck();
+            } catch (...) {
+                // The update check is a convenience; the window works regardless.
+                core::log::Swallowed("Start-up: starting the update check");
+            }
+        }
+    });
 }
 
 void TFormMain::FormClose() {

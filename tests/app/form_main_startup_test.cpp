@@ -12,12 +12,14 @@ TEST(Startup, InteractiveStartRunsItsStepsInOrder) {
     FormMainTest t;
     t.machine.system.internetConnected = true;
     t.form->FormCreate();
+    EXPECT_EQ(t.form->calls, (std::vector<std::string>{"ConfigureCrashReporter", "SetLanguage en",
+                                                       "PrepareCharts", "FillSystemPage"}));
+    // The task repair and the update check wait for the message loop, which runs once the window
+    // has shown.
+    t.dispatcher.ProcessPendingMessages();
     EXPECT_EQ(t.form->calls,
               (std::vector<std::string>{"ConfigureCrashReporter", "SetLanguage en", "PrepareCharts",
-                                        "FillSystemPage", "StartUpdateCheck"}));
-    // The task repair waits for the message loop, which runs once the window has shown.
-    t.dispatcher.ProcessPendingMessages();
-    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "RepairMonitoringTasks"), 1);
+                                        "FillSystemPage", "RepairMonitoringTasks", "StartUpdateCheck"}));
     EXPECT_EQ(t.machine.system.privilegeCalls, 1);
     EXPECT_EQ(t.host.roundCornersCount, 1);
     EXPECT_EQ(t.form->MonInterval, 500);
@@ -31,6 +33,7 @@ TEST(Startup, InteractiveStartRunsItsStepsInOrder) {
 TEST(Startup, WithoutInternetNoUpdateCheckStarts) {
     FormMainTest t;
     t.form->FormCreate();
+    t.dispatcher.ProcessPendingMessages();
     EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 0);
     EXPECT_TRUE(t.form->LabelReport->Visible());
 }
@@ -41,6 +44,8 @@ TEST(Startup, FailuresOfPrivilegeAndUpdateStartAreIgnored) {
     t.machine.system.internetConnected = true;
     t.form->updateStartThrows = true;
     EXPECT_NO_THROW(t.form->FormCreate());
+    EXPECT_NO_THROW(t.dispatcher.ProcessPendingMessages());
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 1);
     EXPECT_TRUE(t.form->LabelReport->Visible());
 }
 
@@ -53,6 +58,7 @@ TEST(Startup, DeviceArgumentRunsTheScheduledCheckWithoutShowingTheWindow) {
                                         "FillSystemPage", "RunScheduledCheck WD-WX41A 77"}));
     t.dispatcher.ProcessPendingMessages();
     EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "RepairMonitoringTasks"), 0);
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 0);
     EXPECT_EQ(t.form->DeviceSerial, "WD-WX41A 77");
     EXPECT_FALSE(t.form->Visible());
     EXPECT_FALSE(t.host.windowVisible);
@@ -63,7 +69,7 @@ TEST(Startup, BareDeviceArgumentStartsInteractively) {
     FormMainTest t({"DEVICE="});
     t.form->FormCreate();
     t.dispatcher.ProcessPendingMessages();
-    EXPECT_EQ(t.form->calls.back(), "RepairMonitoringTasks");
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "RepairMonitoringTasks"), 1);
     EXPECT_TRUE(t.form->Visible());
 }
 
