@@ -4,33 +4,19 @@
 # program's log must show that Explorer was asked to select it. Needs the Windows build
 # (cmake --preset windows && cmake --build --preset windows).
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
-bash scripts/wine-prefix.sh
-export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-bin="$root/build/windows/bin"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 out="$root/build/report-wine"
 mkdir -p "$out"
-source scripts/virtual-display.sh
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-trap 'wineserver -k 2>/dev/null || true; [ -n "${QUILLON_XVFB_PID:-}" ] && kill "$QUILLON_XVFB_PID" 2>/dev/null || true' EXIT
-cd "$bin"
 appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
 reports_unix=$(winepath -u "$appdata\\Brevant Software\\Quillon\\Reports")
 failures=0
 for lang in en de; do
     wine reg add 'HKCU\Software\Brevant\Quillon' /v Language /d "$lang" /f >/dev/null
     rm -rf "$reports_unix"
-    pipe="\\\\.\\pipe\\quillon-report-$$-$lang"
     log="$out/quillon-$lang.log"
     rm -f "$log"
-    QUILLON_AUTOMATION="$pipe" QUILLON_LOG="$(winepath -w "$log")" wine ./quillon.exe >"$out/run-$lang.txt" 2>&1 &
-    app=$!
-    qauto() { timeout 120 wine ./qauto.exe --pipe "$pipe" --timeout 60000 "$@"; }
-    for _ in $(seq 1 60); do
-        timeout 30 wine ./qauto.exe --pipe "$pipe" --timeout 2000 wait-visible RzPanelSystem 1000 2>/dev/null && break
-    done
+    program_output="$out/run-$lang.txt"
+    program_start RzPanelSystem QUILLON_LOG="$(winepath -w "$log")" || true
     for page in RzBmpButtonDrives RzBmpButtonCPU RzBmpButtonRAM RzBmpButtonGPU RzBmpButtonSystem; do
         qauto click "$page" >/dev/null || true
         # A dialog a page opens (the sensor library question) is answered with its first button.
@@ -39,8 +25,7 @@ for lang in en de; do
     qauto click LabelReport >/dev/null || true
     qauto screenshot "$(winepath -w "$out/window-$lang.png")" >/dev/null || true
     qauto list >"$out/window-$lang.txt" || true
-    qauto quit >/dev/null || true
-    wait "$app" || true
+    program_stop
     file=$(ls "$reports_unix"/System\ Report\ *.html 2>/dev/null | head -1 || true)
     if [ -z "$file" ]; then
         echo "FAIL ($lang): no report below $reports_unix"; failures=$((failures + 1)); continue

@@ -413,6 +413,7 @@ class TFormMain : public ui::TForm {
     ui::TPanel* RzPanelDrivesTemperature = nullptr;
     ui::TBmpButton* AdvSmoothButtonDrivesMonitoringCreate = nullptr;
     ui::TBmpButton* AdvSmoothButtonDrivesMonitoringDelete = nullptr;
+    ui::TLabel* LabelDrivesMonitoringUnavailable = nullptr;  // instead of both for a drive without serial
 
     // The five page buttons in their order on the window.
     std::array<ui::TBmpButton*, 5> PageButtons() const;

@@ -255,7 +255,8 @@ void TFormMain::ShowDriveMonitoringButton(const std::string& serial) {
         platform_.registry->KeyExists(platform::RegRoot::CurrentUser,
                                       std::string(kProgramKey) + "\\Monitoring\\" + serial);
     AdvSmoothButtonDrivesMonitoringDelete->SetVisible(monitored);
-    AdvSmoothButtonDrivesMonitoringCreate->SetVisible(!monitored);
+    AdvSmoothButtonDrivesMonitoringCreate->SetVisible(!monitored && !serial.empty());
+    LabelDrivesMonitoringUnavailable->SetVisible(serial.empty());
 }
 
 bool TFormMain::IsTrimEnabled() {

@@ -162,6 +162,17 @@ void TFormMain::CreateDrivesPageComponents() {
         AdvSmoothButtonDrivesMonitoringDeleteClick(s);
     };
     AdvSmoothButtonDrivesMonitoringDelete->Hide();
+    // In the buttons' place for a drive that reports no serial number: its monitoring record and
+    // task are named by the serial, so such a drive cannot be watched.
+    LabelDrivesMonitoringUnavailable = Create<ui::TLabel>();
+    LabelDrivesMonitoringUnavailable->SetName("LabelDrivesMonitoringUnavailable");
+    LabelDrivesMonitoringUnavailable->SetParent(page);
+    LabelDrivesMonitoringUnavailable->SetBounds(534, 14, 400, 28);
+    LabelDrivesMonitoringUnavailable->SetAlignment(ui::TTextAlign::Right);
+    LabelDrivesMonitoringUnavailable->SetLayout(ui::TTextVAlign::Center);
+    LabelDrivesMonitoringUnavailable->SetFont(ui::TFontSpec{"Segoe UI", 13, false, ui::kWhite});
+    LabelDrivesMonitoringUnavailable->SetCaption("Ohne Seriennummer nicht überwachbar");
+    LabelDrivesMonitoringUnavailable->Hide();
 
     ElComboBoxDrivesSelected->OnChange = [this](ui::TControl& s) { ElComboBoxDrivesSelectedChange(s); };
 }

@@ -291,8 +291,11 @@ void TFormMain::RunScheduledCheck(const std::string& serial) {
         return;
     }
     const bool lifetime = record->Data == TMonitorData::Lifetime;
-    const std::string hoursText = std::to_string(health.Hours);
-    const std::string lifetimeText = std::to_string(RemainingLifetime(health.Used)) + "%";
+    // The value not watched may be unknown: it reads "unknown" as on the Drives page, never "101%".
+    const std::string hoursText =
+        health.Hours > 0 ? std::to_string(health.Hours) : Message(TMessage::ValueUnknown);
+    const std::string lifetimeText = health.Used >= 0 ? std::to_string(RemainingLifetime(health.Used)) + "%"
+                                                      : Message(TMessage::ValueUnknown);
     const bool inProgram = record->Action != TMonitorAction::Mail;
     if (inProgram) {
         LabelNotificationDeviceName->SetCaption(record->Device);

@@ -16,6 +16,7 @@
 #include "crash/win32/crash_reporter_win32.h"
 #include "crash/win32/crash_test_win32.h"
 #include "inventory/os/os_snapshot.h"
+#include "platform/win32/captured_devices.h"
 #include "platform/win32/debug_output_log.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/wide.h"
@@ -94,7 +95,12 @@ int Run() {
     // The module loader restricts the library search path (SetDefaultDllDirectories) before
     // anything else loads a library.
     auto machine = std::make_unique<platform::win32::Win32Platform>();
-    const platform::Platform platform = machine->Get();
+    platform::Platform platform = machine->Get();
+    const std::unique_ptr<platform::IDeviceIo> capturedDevices =
+        platform::win32::CapturedDevicesFromEnvironment(machine->machine.IsElevatedAdministrator());
+    if (capturedDevices) {
+        platform.devices = capturedDevices.get();
+    }
     step.emplace("Start-up", "graphics library");
     ui::win32::TGdiplusSession gdiplus;
     step.emplace("Start-up", "operating-system snapshot");

@@ -260,6 +260,26 @@ TEST_F(DrivesPageTest, OneMonitoringButtonDependingOnTheDrivesKey) {
     form->ElComboBoxDrivesSelectedChange(*form->ElComboBoxDrivesSelected);
     EXPECT_FALSE(form->AdvSmoothButtonDrivesMonitoringCreate->Visible());
     EXPECT_TRUE(form->AdvSmoothButtonDrivesMonitoringDelete->Visible());
+    EXPECT_FALSE(form->LabelDrivesMonitoringUnavailable->Visible());
+}
+
+// Record and task are named by the serial number: a drive without one offers no monitoring
+// and says why, and the next drive with a serial gets its button back.
+TEST_F(DrivesPageTest, DriveWithoutSerialOffersNoMonitoring) {
+    TDeviceInfo anonymous = KnownDisk("Disk A", 0);
+    anonymous.SerialNumber.clear();
+    form->physical = {anonymous, KnownDisk("Disk B", 1)};
+    // An empty serial must not find the Monitoring key itself.
+    machine.registry.CreateKey(platform::RegRoot::CurrentUser, "Software\\Brevant\\Quillon\\Monitoring");
+    form->FillDrivesList();
+    EXPECT_FALSE(form->AdvSmoothButtonDrivesMonitoringCreate->Visible());
+    EXPECT_FALSE(form->AdvSmoothButtonDrivesMonitoringDelete->Visible());
+    EXPECT_TRUE(form->LabelDrivesMonitoringUnavailable->Visible());
+
+    form->ElComboBoxDrivesSelected->SetItemIndex(1);
+    form->ElComboBoxDrivesSelectedChange(*form->ElComboBoxDrivesSelected);
+    EXPECT_TRUE(form->AdvSmoothButtonDrivesMonitoringCreate->Visible());
+    EXPECT_FALSE(form->LabelDrivesMonitoringUnavailable->Visible());
 }
 
 TEST_F(DrivesPageTest, TrimQueryAnswers) {

@@ -202,7 +202,9 @@ TEST_F(Monitoring, ScheduledCheckByAction) {
         EXPECT_FALSE(TaskExists());
         if (c.panelShown) {
             EXPECT_EQ(form->LabelNotificationDataHours->Caption(), "20000");
-            EXPECT_EQ(form->LabelNotificationDataPercentage->Caption(), "101%");
+            // The lifetime the drive does not report is unknown, not 100 % minus -1.
+            EXPECT_EQ(form->LabelNotificationDataPercentage->Caption(),
+                      form->Message(app::TMessage::ValueUnknown));
             EXPECT_TRUE(form->LabelNotificationReachedHours->Visible());
             EXPECT_FALSE(form->LabelNotificationReachedPercentage->Visible());
         }

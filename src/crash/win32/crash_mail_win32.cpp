@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "crash/win32/simple_mapi_wide.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
@@ -18,44 +19,6 @@ namespace {
 using platform::win32::ProcAddress;
 using platform::win32::Widen;
 
-// The wide Simple MAPI structures (Windows 8 and later); MinGW's headers declare only the 8-bit
-// ones, whose layout they share.
-struct MapiRecipDescW {
-    ULONG ulReserved;
-    ULONG ulRecipClass;
-    PWSTR lpszName;
-    PWSTR lpszAddress;
-    ULONG ulEIDSize;
-    LPVOID lpEntryID;
-};
-struct MapiFileDescW {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    LPVOID lpFileType;
-};
-struct MapiMessageW {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    MapiRecipDescW* lpOriginator;
-    ULONG nRecipCount;
-    MapiRecipDescW* lpRecips;
-    ULONG nFileCount;
-    MapiFileDescW* lpFiles;
-};
-static_assert(sizeof(MapiRecipDescW) == sizeof(MapiRecipDesc));
-static_assert(sizeof(MapiFileDescW) == sizeof(MapiFileDesc));
-static_assert(sizeof(MapiMessageW) == sizeof(MapiMessage));
-static_assert(offsetof(MapiMessageW, lpFiles) == offsetof(MapiMessage, lpFiles));
-
-using MapiSendMailWFn = ULONG(PASCAL*)(LHANDLE, ULONG_PTR, MapiMessageW*, FLAGS, ULONG);
 using MapiSendMailFn = ULONG(PASCAL*)(LHANDLE, ULONG_PTR, MapiMessage*, FLAGS, ULONG);
 
 std::string Ansi(const std::wstring& text) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/log.h"
 #include "platform/win32/com_types.h"
@@ -15,6 +16,13 @@
 
 namespace platform::win32 {
 namespace {
+
+// "0x80020009": how a failed call's code reads in the diagnostics log.
+std::string HresultText(HRESULT hr) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    return code;
+}
 
 bool GetProperty(IDispatch* object, const std::string& name, Variant& result) {
     std::wstring wide = Widen(name);
@@ -141,10 +149,8 @@ class DispatchObject : public IDispatchObject {
         if (FAILED(hr)) {
             // Callers decide whether the failure matters (a missing task is often expected); the
             // code is kept for the diagnostics log.
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
             std::string what(name);
-            what.append(" failed, ").append(code);
+            what.append(" failed, ").append(HresultText(hr));
             core::log::Debug("automation", what);
             return std::nullopt;
         }
@@ -169,10 +175,8 @@ DispatchRef Win32Automation::CreateObject(std::string_view progId) {
     const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                           IID_IDispatch, object.PutVoid());
     if (FAILED(hr)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
         std::string what(progId);
-        what.append(" could not be created, ").append(code);
+        what.append(" could not be created, ").append(HresultText(hr));
         core::log::Warning("automation", what);
         return nullptr;
     }

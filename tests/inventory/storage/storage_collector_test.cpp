@@ -45,6 +45,8 @@ TEST(StorageCollector, CapturedMachineWithAtaAndNvmeDrive) {
     EXPECT_TRUE(ata.SMARTSupport);
     EXPECT_TRUE(ata.SMARTActive);
     EXPECT_EQ(ata.NominalMediaRotationRate, 1);
+    // Solid state as its disk interface shows it: no rotation, no seek penalty.
+    EXPECT_TRUE(ata.SSD);
     EXPECT_EQ(ata.Number, 0u);
     EXPECT_EQ(ata.Layout.size(), 2u);
     // The drive-command path: no used percentage, no host counters.
@@ -69,6 +71,7 @@ TEST(StorageCollector, CapturedMachineWithAtaAndNvmeDrive) {
     EXPECT_EQ(nvme.Temperature, 57);
     EXPECT_EQ(nvme.PowerOnHours, 28414u);
     EXPECT_TRUE(nvme.HasNoSeekPenalty);
+    EXPECT_TRUE(nvme.SSD);
     ASSERT_EQ(nvme.Layout.size(), 2u);
     EXPECT_EQ(nvme.Layout[1].Style, TPartStyle::psGPT);
     EXPECT_EQ(nvme.Layout[1].GPTType, "{EBD0A0A2-B9E5-4433-87C0-68B6B72699C7}");
@@ -314,8 +317,6 @@ TEST(StorageCapture, RecordedAnswersReplayAsTheSameDrives) {
     Collected original;
     ASSERT_TRUE(
         platform::capture::LoadCapturedMachine(original.machine, QUILLON_TEST_DATA "/machines/two-drives"));
-    original.machine.devices.interfaces.emplace_back(
-        "\\\\?\\scsi#disk&ven_nvme#5&1#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}", "\\\\.\\PhysicalDrive1");
     platform::capture::RecordingDeviceIo recording(original.machine.devices);
     platform::capture::RecordingVolumes recordingVolumes(original.machine.volumes);
     platform::Platform p = original.machine.Get();
@@ -342,7 +343,7 @@ TEST(StorageCapture, RecordedAnswersReplayAsTheSameDrives) {
         EXPECT_EQ(a.VolumeID, b.VolumeID);
         EXPECT_EQ(a.DosDevice, b.DosDevice);
     }
-    ASSERT_EQ(first.DiskInterfaceLines().size(), 1u);
+    ASSERT_EQ(first.DiskInterfaceLines().size(), 2u);
     EXPECT_EQ(replay.storage->DiskInterfaceLines(), first.DiskInterfaceLines());
     for (int i = 0; i < first.PhysicalCount(); ++i) {
         const TDeviceInfo a = first.GetPhysInfo(i);
@@ -355,6 +356,7 @@ TEST(StorageCapture, RecordedAnswersReplayAsTheSameDrives) {
         EXPECT_EQ(a.SMART, b.SMART);
         EXPECT_EQ(a.SMARTThresholds, b.SMARTThresholds);
         EXPECT_EQ(a.Layout.size(), b.Layout.size());
+        EXPECT_EQ(a.SSD, b.SSD);
     }
 }
 

@@ -9,44 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "crash/win32/simple_mapi_wide.h"
+
 #define STAND_IN_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
 
-// The wide Simple MAPI structures; MinGW's headers declare only the 8-bit ones.
-struct RecipW {
-    ULONG ulReserved;
-    ULONG ulRecipClass;
-    PWSTR lpszName;
-    PWSTR lpszAddress;
-    ULONG ulEIDSize;
-    LPVOID lpEntryID;
-};
-struct FileW {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    LPVOID lpFileType;
-};
-struct MessageW {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    RecipW* lpOriginator;
-    ULONG nRecipCount;
-    RecipW* lpRecips;
-    ULONG nFileCount;
-    FileW* lpFiles;
-};
-static_assert(sizeof(MessageW) == sizeof(MapiMessage));
-static_assert(sizeof(FileW) == sizeof(MapiFileDesc));
-static_assert(sizeof(RecipW) == sizeof(MapiRecipDesc));
+using crash::win32::MapiMessageW;
 
 std::string Utf8(const wchar_t* text) {
     if (text == nullptr) {
@@ -94,7 +63,7 @@ ULONG Answer() {
 
 }  // namespace
 
-STAND_IN_EXPORT ULONG WINAPI MAPISendMailW(LHANDLE, ULONG_PTR, MessageW* message, FLAGS flags, ULONG) {
+STAND_IN_EXPORT ULONG WINAPI MAPISendMailW(LHANDLE, ULONG_PTR, MapiMessageW* message, FLAGS flags, ULONG) {
     std::string text = "entry=W\nflags=" + std::to_string(flags) + "\n";
     if (message != nullptr) {
         text.append("subject=").append(Utf8(message->lpszSubject)).append("\n");

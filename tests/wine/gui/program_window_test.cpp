@@ -9,61 +9,25 @@
 #include <optional>
 #include <string>
 
-#include "ui/win32/automation_client.h"
-#include "platform/win32/handles.h"
+#include "wine/program_under_test.h"
 
 namespace {
 
-using platform::win32::UniqueHandle;
 using ui::automation::TItem;
-using ui::win32::SendAutomationRequest;
 
-constexpr unsigned kStartTimeoutMs = 60000;
-constexpr unsigned kRequestTimeoutMs = 30000;
+constexpr unsigned kStartTimeoutMs = testing_wine::kProgramStartTimeoutMs;
+constexpr unsigned kRequestTimeoutMs = testing_wine::kProgramRequestTimeoutMs;
 
 class ProgramWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pipe_ = L"\\\\.\\pipe\\quillon-gui-test-" + std::to_wstring(GetCurrentProcessId());
-        // The child inherits the variable; it is taken back right after the start.
-        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
-        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        const BOOL started = CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
-                                            FALSE, 0, nullptr, L"..\\bin", &si, &pi);
-        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
-        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << GetLastError();
-        process_ = UniqueHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-
-    void TearDown() override {
-        if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_.Get(), 1);  // a test that failed half-way leaves no window behind
-            WaitForSingleObject(process_.Get(), 5000);
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(program_.Start()); }
 
     ui::automation::TAnswer Ask(const std::string& request, unsigned timeoutMs = kRequestTimeoutMs) {
-        const auto reply = SendAutomationRequest(pipe_, request, timeoutMs);
-        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
-        return reply.answer;
+        return program_.Ask(request, timeoutMs);
     }
+    std::map<std::string, TItem> List() { return program_.List(); }
 
-    std::map<std::string, TItem> List() {
-        const auto answer = Ask("list");
-        EXPECT_TRUE(answer.ok) << answer.payload;
-        std::map<std::string, TItem> byName;
-        for (auto& item : ui::automation::ParseList(answer.payload)) {
-            byName[item.name] = item;
-        }
-        return byName;
-    }
-
-    std::wstring pipe_;
-    UniqueHandle process_;
+    testing_wine::TProgramUnderTest program_;
 };
 
 TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
@@ -110,9 +74,9 @@ TEST_F(ProgramWindow, PageButtonsSwitchPagesAndTheWindowClosesOnQuit) {
     EXPECT_GT(info.nFileSizeLow, 1000u);
 
     EXPECT_TRUE(Ask("quit").ok);
-    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0) << "the window did not close";
+    EXPECT_EQ(WaitForSingleObject(program_.Process(), 5000), WAIT_OBJECT_0) << "the window did not close";
     DWORD exitCode = 1;
-    GetExitCodeProcess(process_.Get(), &exitCode);
+    GetExitCodeProcess(program_.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
 }
 
@@ -157,7 +121,7 @@ TEST_F(ProgramWindow, LanguageMenuSwitchesTheCaptionsThroughThePipe) {
 
     ASSERT_TRUE(Ask("click LabelLanguage").ok);
     EXPECT_TRUE(Ask("quit").ok) << "with the menu open";
-    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0) << "the window did not close";
+    EXPECT_EQ(WaitForSingleObject(program_.Process(), 5000), WAIT_OBJECT_0) << "the window did not close";
 }
 
 // The clipboard's text as UTF-8; nullopt when it holds no text.
@@ -212,7 +176,7 @@ TEST_F(ProgramWindow, ClickingAValueLabelPutsItsExactCaptionOnTheClipboard) {
         EXPECT_EQ(ClipboardText(), caption);
     }
     EXPECT_TRUE(Ask("quit").ok);
-    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(program_.Process(), 5000), WAIT_OBJECT_0);
 }
 
 TEST_F(ProgramWindow, UnknownNamesAndRequestsAreRefusedWithoutHarm) {
@@ -223,7 +187,7 @@ TEST_F(ProgramWindow, UnknownNamesAndRequestsAreRefusedWithoutHarm) {
     EXPECT_FALSE(Ask("dance").ok);
     EXPECT_TRUE(Ask("list").ok) << "the program still answers";
     EXPECT_TRUE(Ask("quit").ok);
-    EXPECT_EQ(WaitForSingleObject(process_.Get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(program_.Process(), 5000), WAIT_OBJECT_0);
 }
 
 }  // namespace

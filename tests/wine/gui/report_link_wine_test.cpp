@@ -15,12 +15,10 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
-#include "ui/win32/automation_client.h"
+#include "wine/program_under_test.h"
 #include "wine/started_processes.h"
 
 namespace {
-
-using platform::win32::UniqueHandle;
 
 constexpr unsigned kStartTimeoutMs = 60000;
 constexpr unsigned kRequestTimeoutMs = 60000;
@@ -63,38 +61,19 @@ std::string ReadAll(const std::wstring& path) {
 
 class ReportLinkWine : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pipe_ = L"\\\\.\\pipe\\quillon-report-test-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
-        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        const BOOL started = CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
-                                            FALSE, 0, nullptr, L"..\\bin", &si, &pi);
-        SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
-        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << GetLastError();
-        process_ = UniqueHandle(pi.hProcess);
-        processId_ = pi.dwProcessId;
-        CloseHandle(pi.hThread);
-    }
+    void SetUp() override { ASSERT_TRUE(program_.Start()); }
 
     void TearDown() override {
-        for (const auto& started : testing_crash::StartedBy(processId_)) {
+        for (const auto& started : testing_crash::StartedBy(program_.ProcessId())) {
             if (started.commandLine.find(L"/select,") != std::wstring::npos) {
                 testing_crash::EndProcess(started.id);  // an Explorer window a failed check left
             }
         }
-        if (process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_.Get(), 1);
-            WaitForSingleObject(process_.Get(), 5000);
-        }
+        program_.End();
     }
 
     ui::automation::TAnswer Ask(const std::string& request) {
-        const auto reply = ui::win32::SendAutomationRequest(pipe_, request, kRequestTimeoutMs);
-        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
-        return reply.answer;
+        return program_.Ask(request, kRequestTimeoutMs);
     }
 
     // The Explorer process the click started, waited for and ended; its command line. The desktop
@@ -102,7 +81,7 @@ class ReportLinkWine : public ::testing::Test {
     // select a file counts.
     std::optional<std::wstring> ExplorerCommandLine() {
         for (int i = 0; i < 120; ++i) {
-            for (const auto& started : testing_crash::StartedBy(processId_)) {
+            for (const auto& started : testing_crash::StartedBy(program_.ProcessId())) {
                 if (started.exe == L"explorer.exe" &&
                     started.commandLine.find(L"/select,") != std::wstring::npos) {
                     testing_crash::EndProcess(started.id);
@@ -114,9 +93,7 @@ class ReportLinkWine : public ::testing::Test {
         return std::nullopt;
     }
 
-    std::wstring pipe_;
-    UniqueHandle process_;
-    DWORD processId_ = 0;
+    testing_wine::TProgramUnderTest program_;
 };
 
 TEST_F(ReportLinkWine, TheLinkWritesTheReportInTheWindowsLanguageAndSelectsItInExplorer) {
@@ -162,7 +139,7 @@ TEST_F(ReportLinkWine, TheLinkWritesTheReportInTheWindowsLanguageAndSelectsItInE
         EXPECT_NE(html.find("</html>"), std::string::npos) << "the whole page";
     }
     EXPECT_TRUE(Ask("quit").ok);
-    EXPECT_EQ(WaitForSingleObject(process_.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(program_.Process(), 10000), WAIT_OBJECT_0);
 }
 
 }  // namespace

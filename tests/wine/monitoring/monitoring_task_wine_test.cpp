@@ -20,6 +20,8 @@
 #include "task_scheduler_reader.h"
 #include "ui/automation_protocol.h"
 #include "ui/win32/automation_client.h"
+#include "wine/captured_machines.h"
+#include "wine/program_under_test.h"
 
 namespace {
 
@@ -27,11 +29,10 @@ using monitoring::wine::ReadTask;
 using monitoring::wine::TaskNames;
 using monitoring::wine::TTaskValues;
 using platform::win32::Narrow;
-using platform::win32::UniqueHandle;
 using platform::win32::Widen;
 
-constexpr unsigned kStartTimeoutMs = 60000;
-constexpr unsigned kRequestTimeoutMs = 30000;
+constexpr unsigned kStartTimeoutMs = testing_wine::kProgramStartTimeoutMs;
+constexpr unsigned kRequestTimeoutMs = testing_wine::kProgramRequestTimeoutMs;
 
 std::string FullPath(const std::wstring& relative) {
     wchar_t buffer[MAX_PATH * 2] = {};
@@ -79,10 +80,8 @@ class MonitoringWine : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (process_ && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
-            ::TerminateProcess(process_.Get(), 1);
-            ::WaitForSingleObject(process_.Get(), 5000);
-        }
+        program_.End();
+        testing_wine::RemoveCapturedMachines();
         for (const std::string& serial : serials_) {
             app::DeleteMonitoringTask(Context(), serial);
             app::DeleteMonitoringRecord(*platform_.registry, serial);
@@ -113,60 +112,27 @@ class MonitoringWine : public ::testing::Test {
                platform_.environment->GetVariable("USERNAME").value_or("");
     }
 
-    void StartProgram(const std::wstring& arguments, bool automation) {
-        pipe_ = L"\\\\.\\pipe\\quillon-monitoring-test-" + std::to_wstring(::GetCurrentProcessId());
-        if (automation) {
-            ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", pipe_.c_str());
+    // `capturedDrives`: a captured machine (tests/machines) whose drives stand in for Wine's disk,
+    // which reports no serial number.
+    void StartProgram(const std::wstring& arguments, bool automation, const char* capturedDrives = nullptr) {
+        std::vector<std::pair<std::wstring, std::wstring>> environment;
+        if (capturedDrives) {
+            environment.emplace_back(L"QUILLON_CAPTURED_DEVICES",
+                                     testing_wine::CapturedMachineInProgramFolder(capturedDrives));
         }
-        std::wstring commandLine = L"\"..\\bin\\quillon.exe\"" + arguments;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        const BOOL started = ::CreateProcessW(L"..\\bin\\quillon.exe", commandLine.data(), nullptr, nullptr,
-                                              FALSE, 0, nullptr, L"..\\bin", &si, &pi);
-        ::SetEnvironmentVariableW(L"QUILLON_AUTOMATION", nullptr);
-        ASSERT_TRUE(started) << "quillon.exe could not be started, error " << ::GetLastError();
-        process_ = UniqueHandle(pi.hProcess);
-        ::CloseHandle(pi.hThread);
+        ASSERT_TRUE(program_.Start(arguments, automation, environment));
     }
-
     ui::automation::TAnswer Ask(const std::string& request, unsigned timeoutMs = kRequestTimeoutMs) {
-        const auto reply = ui::win32::SendAutomationRequest(pipe_, request, timeoutMs);
-        EXPECT_TRUE(reply.delivered) << request << ": " << reply.failure;
-        return reply.answer;
+        return program_.Ask(request, timeoutMs);
     }
-
-    std::map<std::string, ui::automation::TItem> List() {
-        const auto answer = Ask("list");
-        std::map<std::string, ui::automation::TItem> byName;
-        for (auto& item : ui::automation::ParseList(answer.payload)) {
-            byName[item.name] = item;
-        }
-        return byName;
-    }
-
-    // Polls the list until the component's caption is not empty (bounded); the caption then.
-    std::string WaitForCaption(const std::string& name) {
-        for (int i = 0; i < 300; ++i) {
-            const std::string caption = List()[name].caption.value_or("");
-            if (!caption.empty()) {
-                return caption;
-            }
-            ::Sleep(100);
-        }
-        return {};
-    }
-
-    void QuitProgram() {
-        EXPECT_TRUE(Ask("quit").ok);
-        EXPECT_EQ(::WaitForSingleObject(process_.Get(), 10000), WAIT_OBJECT_0) << "the window did not close";
-    }
+    std::map<std::string, ui::automation::TItem> List() { return program_.List(); }
+    std::string WaitForCaption(const std::string& name) { return program_.WaitForCaption(name); }
+    void QuitProgram() { program_.Quit(); }
 
     std::unique_ptr<platform::win32::PlatformOwner> owner_;
     platform::Platform platform_;
     std::vector<std::string> serials_;
-    std::wstring pipe_;
-    UniqueHandle process_;
+    testing_wine::TProgramUnderTest program_;
 };
 
 // Every value the program puts into a task, read back through the scheduler's own interfaces.
@@ -287,10 +253,10 @@ TEST_F(MonitoringWine, ScheduledRunForAnAbsentDriveEndsSilentlyAndKeepsRecordAnd
     ASSERT_TRUE(app::CreateMonitoringTask(Context(), serial, 1));
 
     StartProgram(Widen(" DEVICE=" + serial), false);
-    ASSERT_EQ(::WaitForSingleObject(process_.Get(), kStartTimeoutMs), WAIT_OBJECT_0)
+    ASSERT_EQ(::WaitForSingleObject(program_.Process(), kStartTimeoutMs), WAIT_OBJECT_0)
         << "the check did not end";
     DWORD exitCode = 1;
-    ::GetExitCodeProcess(process_.Get(), &exitCode);
+    ::GetExitCodeProcess(program_.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
     std::string failure;
     EXPECT_TRUE(ReadTask(Widen(serial), failure)) << failure;
@@ -327,12 +293,33 @@ DWORD MonitoringEntries() {
     return subKeys + values;
 }
 
-// The Drives page's monitoring through the window: the panel takes the shown drive, the threshold
-// field keeps digits only, and starting leaves record and task together (or, when the drive has
-// no serial number as Wine's disk, the error dialog and nothing stored).
+// Wine's own disk reports no serial number: the Drives page offers no monitoring for it and says
+// why (record and task are named by the serial). A program with administrator rights (every one
+// under Wine) ignores captured drives outside its folder.
+TEST_F(MonitoringWine, DriveWithoutSerialOffersNoMonitoringThroughThePipe) {
+    const std::wstring outside = testing_wine::SourcePath("machines/two-drives");
+    ASSERT_TRUE(program_.Start(L"", true, {{L"QUILLON_CAPTURED_DEVICES", outside}}));
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
+    ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
+    ASSERT_FALSE(WaitForCaption("LabelDrivesInfoModel").empty()) << "the Drives page shows a drive";
+    auto items = List();
+    if (platform_.machine->IsElevatedAdministrator()) {
+        EXPECT_NE(items["LabelDrivesInfoModel"].caption, "KINGSTON SA400S37240G") << "captured drives taken";
+    }
+    const bool hasSerial = !items["LabelDrivesInfoSerial"].caption.value_or("").empty();
+    EXPECT_EQ(items["AdvSmoothButtonDrivesMonitoringCreate"].visible, hasSerial);
+    EXPECT_EQ(items["LabelDrivesMonitoringUnavailable"].visible, !hasSerial);
+    EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+    QuitProgram();
+}
+
+// The Drives page's monitoring through the window, on a captured drive with a serial number: the
+// panel takes the shown drive, the threshold field keeps digits only, and starting stores record
+// and task together; removing takes both away.
 TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
     ASSERT_EQ(MonitoringEntries(), 0u) << "a record of an earlier run is left";
-    StartProgram(L"", true);
+    StartProgram(L"", true, "two-drives");
     ASSERT_TRUE(
         Ask("wait-visible RzPanelSystem " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000).ok);
     ASSERT_TRUE(Ask("click RzBmpButtonDrives").ok);
@@ -340,10 +327,10 @@ TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
     auto items = List();
     const std::string serial = items["LabelDrivesInfoSerial"].caption.value_or("");
     ASSERT_FALSE(model.empty()) << "the Drives page shows a drive";
+    ASSERT_FALSE(serial.empty()) << "the captured drive has a serial number";
+    serials_.push_back(serial);
     ASSERT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
-    if (!serial.empty()) {
-        serials_.push_back(serial);
-    }
+    EXPECT_FALSE(items["LabelDrivesMonitoringUnavailable"].visible);
 
     const auto open = Ask("click AdvSmoothButtonDrivesMonitoringCreate");
     ASSERT_TRUE(open.ok) << open.payload;
@@ -365,38 +352,61 @@ TEST_F(MonitoringWine, MonitorPanelThroughThePipeStoresRecordAndTaskTogether) {
 
     const auto start = Ask("click AdvSmoothButtonMonitorStart");
     ASSERT_TRUE(start.ok) << start.payload;
+    std::string failure;
+    const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
+    ASSERT_TRUE(task) << failure;
+    const std::optional<app::TMonitoringRecord> record =
+        app::ReadMonitoringRecord(*platform_.registry, serial);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Value, 4000u);
+    EXPECT_EQ(record->Device, model);
     items = List();
-    if (serial.empty()) {
-        // No serial number, no key of its own: the error dialog, and nothing is stored.
-        ASSERT_TRUE(items.count("TaskDialog")) << "the setup failure is shown";
-        std::string button = "OK", dialog;
-        for (const auto& [name, item] : items) {
-            if (name.find("Dialog") != std::string::npos) {
-                dialog += ui::automation::FormatItem(item) + "\n";
-            }
-            if (name.rfind("TaskDialogButton", 0) == 0 && item.id) {
-                button = std::to_string(*item.id);
-            }
-        }
-        EXPECT_TRUE(Ask("dialog-press " + button).ok) << dialog;
-        EXPECT_EQ(MonitoringEntries(), 0u);
-        items = List();
-        EXPECT_TRUE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
-        EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
-    } else {
-        std::string failure;
-        const std::optional<TTaskValues> task = ReadTask(Widen(serial), failure);
-        ASSERT_TRUE(task) << failure;
-        const std::optional<app::TMonitoringRecord> record =
-            app::ReadMonitoringRecord(*platform_.registry, serial);
-        ASSERT_TRUE(record);
-        EXPECT_EQ(record->Value, 4000u);
-        EXPECT_EQ(record->Device, model);
-        EXPECT_TRUE(List()["AdvSmoothButtonDrivesMonitoringDelete"].visible);
-        ASSERT_TRUE(Ask("click AdvSmoothButtonDrivesMonitoringDelete").ok);
-        EXPECT_FALSE(ReadTask(Widen(serial), failure));
-        EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
-    }
+    EXPECT_TRUE(items["AdvSmoothButtonDrivesMonitoringDelete"].visible);
+    EXPECT_FALSE(items["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+
+    ASSERT_TRUE(Ask("click AdvSmoothButtonDrivesMonitoringDelete").ok);
+    EXPECT_FALSE(ReadTask(Widen(serial), failure));
+    EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
+    EXPECT_TRUE(List()["AdvSmoothButtonDrivesMonitoringCreate"].visible);
+    QuitProgram();
+}
+
+// The scheduled check of a captured drive whose threshold is reached: the notification panel shows
+// the drive with the reached value, and record and task are gone afterwards.
+TEST_F(MonitoringWine, ScheduledRunWithReachedThresholdNotifiesAndEndsTheMonitoring) {
+    // The first drive of the capture has 9002 operating hours; the serial's case does not matter.
+    const std::string serial = "50026b7782159949";
+    serials_.push_back(serial);
+    app::TMonitoringRecord record;
+    record.Device = "KINGSTON SA400S37240G";
+    record.Type = "SSD";
+    record.Data = app::TMonitorData::Hours;
+    record.Value = 9000;
+    record.Action = app::TMonitorAction::Program;
+    ASSERT_TRUE(app::WriteMonitoringRecord(*platform_.registry, serial, record));
+    ASSERT_TRUE(app::CreateMonitoringTask(Context(), serial, 8));
+
+    StartProgram(Widen(" DEVICE=" + serial), true, "two-drives");
+    ASSERT_TRUE(
+        Ask("wait-visible RzPanelNotification " + std::to_string(kStartTimeoutMs), kStartTimeoutMs + 10000)
+            .ok);
+    auto items = List();
+    EXPECT_EQ(items["LabelNotificationDeviceName"].caption, record.Device);
+    EXPECT_EQ(items["LabelNotificationDeviceSerial"].caption, serial);
+    EXPECT_EQ(items["LabelNotificationDataHours"].caption, "9002");
+    // Remaining life of an ATA drive comes from the disk-health library, which reads the real
+    // devices: unknown here.
+    EXPECT_NE(items["LabelNotificationDataPercentage"].caption.value_or("101%"), "101%");
+    EXPECT_TRUE(items["LabelNotificationReachedHours"].visible);
+    EXPECT_FALSE(items["LabelNotificationReachedPercentage"].visible);
+
+    wchar_t shot[MAX_PATH];
+    ::GetFullPathNameW(L"..\\notification-panel-test.png", MAX_PATH, shot, nullptr);
+    EXPECT_TRUE(Ask("screenshot " + Narrow(shot)).ok);
+
+    std::string failure;
+    EXPECT_FALSE(ReadTask(Widen(serial), failure)) << "the task ends with the notification";
+    EXPECT_FALSE(app::MonitoringRecordExists(*platform_.registry, serial));
     QuitProgram();
 }
 

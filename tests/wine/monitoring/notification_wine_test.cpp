@@ -1,8 +1,6 @@
-// The e-mail notification request through the real HTTP stack: a local HTTPS stand-in for the
-// service (tests/wine/monitoring/notify_stand_in.py, started as a Unix process through Wine's
-// start /unix) receives the encoded request with its Basic authentication. Its self-signed
-// certificate is trusted only inside the test's prefix, through the user's Root store, and is
-// removed again afterwards.
+// The e-mail notification request through the real HTTP stack, to a local HTTPS stand-in for the
+// service (notify_stand_in.h): once from the notification code directly, with every value encoded
+// and Basic authentication, and once from the program's scheduled check of a captured drive.
 #include <windows.h>
 #include <wincrypt.h>
 
@@ -14,104 +12,51 @@
 #include <string>
 
 #include "app/monitoring_rules.h"
+#include "app/monitoring_store.h"
+#include "app/monitoring_tasks.h"
+#include "platform/registry.h"
 #include "platform/win32/make_platform.h"
 #include "platform/win32/wide.h"
+#include "task_scheduler_reader.h"
+#include "wine/captured_machines.h"
+#include "wine/monitoring/notify_stand_in.h"
+#include "wine/program_under_test.h"
 
 namespace {
 
 using platform::win32::Widen;
+using testing_wine::UnderWine;
 
-bool UnderWine() {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// A Unix path as this process reaches it (Wine maps / to Z:).
-std::wstring FromUnix(const std::string& path) {
-    std::wstring out = L"Z:" + Widen(path);
-    for (wchar_t& c : out) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    return out;
-}
-
-std::string ReadWhole(const std::wstring& path) {
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Waits up to `ms` for the file to exist.
-bool WaitForFile(const std::wstring& path, int ms) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            return true;
-        }
-        ::Sleep(50);
-    }
-    return false;
-}
-
-// Trusts a certificate in the user's Root store for as long as it lives.
-class TrustedCertificate {
+// The e-mail service settings of the program, pointed at the stand-in for as long as this lives.
+class ServiceSettings {
   public:
-    explicit TrustedCertificate(const std::string& der) {
-        store_ = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-        if (store_ && !::CertAddEncodedCertificateToStore(
-                          store_, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
-                          static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, &added_)) {
-            added_ = nullptr;
-        }
-        // The registry-backed store writes on commit; the verifier reads the registry.
-        if (added_) {
-            ::CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    ServiceSettings(platform::IRegistry& registry, const std::string& host) : registry_(registry) {
+        for (const auto& [name, value] : {std::pair<const char*, std::string>{"NotifyHost", host},
+                                          {"NotifyUser", "api"},
+                                          {"NotifyPassword", "s3cret"}}) {
+            EXPECT_TRUE(platform::WriteString(registry_, platform::RegRoot::CurrentUser, kKey, name, value));
         }
     }
-    TrustedCertificate(const TrustedCertificate&) = delete;
-    TrustedCertificate& operator=(const TrustedCertificate&) = delete;
-    ~TrustedCertificate() {
-        if (added_) {
-            ::CertDeleteCertificateFromStore(added_);  // frees the context too
-            ::CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr);
-        }
-        if (store_) {
-            ::CertCloseStore(store_, 0);
+    ServiceSettings(const ServiceSettings&) = delete;
+    ServiceSettings& operator=(const ServiceSettings&) = delete;
+    ~ServiceSettings() {
+        for (const char* name : {"NotifyHost", "NotifyUser", "NotifyPassword"}) {
+            registry_.DeleteValue(platform::RegRoot::CurrentUser, kKey, name);
         }
     }
-    bool Added() const { return added_ != nullptr; }
 
   private:
-    HCERTSTORE store_ = nullptr;
-    PCCERT_CONTEXT added_ = nullptr;
+    static constexpr const char* kKey = "Software\\Brevant\\Quillon";
+    platform::IRegistry& registry_;
 };
 
 TEST(NotificationWine, RequestReachesTheLocalServiceEncodedAndAuthenticated) {
     if (!UnderWine()) {
         GTEST_SKIP() << "starts its stand-in as a Unix process through Wine";
     }
-    const std::string folder = "/tmp/quillon-notify-" + std::to_string(::GetCurrentProcessId());
-    const std::string script = std::string(QUILLON_TEST_DATA) + "/wine/monitoring/notify_stand_in.py";
-    const std::wstring dir = FromUnix(folder);
-    for (const wchar_t* file : {L"\\port", L"\\request", L"\\cert.der"}) {
-        ::DeleteFileW((dir + file).c_str());  // left by an earlier process of the same id
-    }
-    std::wstring command =
-        L"start.exe /unix /usr/bin/python3 \"" + Widen(script) + L"\" \"" + Widen(folder) + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(
-        ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        << ::GetLastError();
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    ASSERT_TRUE(WaitForFile(dir + L"\\port", 30000)) << "the stand-in did not start";
-    const std::string port = ReadWhole(dir + L"\\port");
-    TrustedCertificate trust(ReadWhole(dir + L"\\cert.der"));
-    ASSERT_TRUE(trust.Added());
+    testing_wine::TNotifyStandIn standIn;
+    ASSERT_TRUE(standIn.Start());
+    const std::string port = standIn.Port();
 
     const auto owner = platform::win32::MakeWin32Platform();
     const platform::Platform platform = owner->Get();
@@ -141,12 +86,11 @@ TEST(NotificationWine, RequestReachesTheLocalServiceEncodedAndAuthenticated) {
     EXPECT_TRUE(answer.ok) << answer.error;
     EXPECT_TRUE(app::NotificationAccepted(answer.body)) << answer.body;
 
-    ASSERT_TRUE(WaitForFile(dir + L"\\request", 5000));
-    std::istringstream lines(ReadWhole(dir + L"\\request"));
-    std::string path, authorization, agent;
-    std::getline(lines, path);
-    std::getline(lines, authorization);
-    std::getline(lines, agent);
+    const auto received = standIn.Received();
+    ASSERT_TRUE(received) << "the stand-in received no request";
+    const std::string& path = received->path;
+    const std::string& authorization = received->authorization;
+    const std::string& agent = received->agent;
     EXPECT_EQ(path,
               "/api/quillon_email.php/?recipient=anna%2Btest%26x%40example.com&language=de"
               "&serial=S3Z9%20NB0K%231&device=Disk%20%231%20%C3%9Cber&data=Restlebensdauer&value=7%25"
@@ -154,6 +98,63 @@ TEST(NotificationWine, RequestReachesTheLocalServiceEncodedAndAuthenticated) {
                   app::PercentEncode(app::MakeNotificationCheck(query.serial, query.device)));
     EXPECT_EQ(authorization, "Basic YXBpOnMzY3JldA==");  // api:s3cret
     EXPECT_EQ(agent, "Brevant Quillon Notifier");
+}
+
+// The scheduled check end to end: the program, started as its task starts it for a captured drive
+// past its threshold with notification by e-mail, sends the request to the configured service and
+// ends without a window; record and task are gone afterwards.
+TEST(NotificationWine, ScheduledRunMailsTheConfiguredServiceAndEndsTheMonitoring) {
+    if (!UnderWine()) {
+        GTEST_SKIP() << "starts its stand-in as a Unix process through Wine";
+    }
+    std::string failure;
+    ASSERT_TRUE(monitoring::wine::StartScheduleService(failure)) << failure;
+    testing_wine::TNotifyStandIn standIn;
+    ASSERT_TRUE(standIn.Start());
+    const auto owner = platform::win32::MakeWin32Platform();
+    const platform::Platform platform = owner->Get();
+    const ServiceSettings settings(*platform.registry, "127.0.0.1:" + standIn.Port());
+
+    // The first drive of the capture: 9002 operating hours.
+    const std::string serial = "50026B7782159949";
+    app::TMonitoringRecord record;
+    record.Device = "KINGSTON SA400S37240G";
+    record.Type = "SSD";
+    record.Data = app::TMonitorData::Hours;
+    record.Value = 9000;
+    record.Action = app::TMonitorAction::Mail;
+    record.Mail = "anna+test&x@example.com";
+    ASSERT_TRUE(app::WriteMonitoringRecord(*platform.registry, serial, record));
+    app::TMonitoringTaskContext context;
+    context.automation = platform.automation;
+    context.environment = platform.environment;
+    context.now = core::EncodeDateTime({2026, 3, 31, 9, 0, 0, 0}).value_or(0);
+    context.programPath = platform::win32::Narrow(testing_wine::ProgramFullPath());
+    ASSERT_TRUE(app::CreateMonitoringTask(context, serial, 1));
+
+    testing_wine::TProgramUnderTest program;
+    ASSERT_TRUE(program.Start(
+        Widen(" DEVICE=" + serial), false,
+        {{L"QUILLON_CAPTURED_DEVICES", testing_wine::CapturedMachineInProgramFolder("two-drives")}}));
+    const DWORD ended = ::WaitForSingleObject(program.Process(), 60000);
+    testing_wine::RemoveCapturedMachines();
+    ASSERT_EQ(ended, WAIT_OBJECT_0) << "the check did not end";
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(program.Process(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+
+    const auto received = standIn.Received();
+    ASSERT_TRUE(received) << "the service received no request";
+    EXPECT_EQ(received->path,
+              "/api/quillon_email.php/?recipient=anna%2Btest%26x%40example.com&language=en"
+              "&serial=50026B7782159949&device=KINGSTON%20SA400S37240G&data=Operating%20hours&value=9002"
+              "&hash=" +
+                  app::PercentEncode(app::MakeNotificationCheck(serial, record.Device)));
+    EXPECT_EQ(received->authorization, "Basic YXBpOnMzY3JldA==");  // api:s3cret
+    EXPECT_FALSE(monitoring::wine::ReadTask(Widen(serial), failure)) << "the task ends with the notification";
+    EXPECT_FALSE(app::MonitoringRecordExists(*platform.registry, serial));
+    app::DeleteMonitoringTask(context, serial);
+    app::DeleteMonitoringRecord(*platform.registry, serial);
 }
 
 }  // namespace
