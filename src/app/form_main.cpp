@@ -1,5 +1,6 @@
 #include "app/form_main.h"
 
+#include <functional>
 #include <optional>
 
 #include "app/device_argument.h"
@@ -32,6 +33,8 @@ TFormMain::TFormMain(const platform::Platform& platform, std::vector<std::string
 }
 
 TFormMain::~TFormMain() {
+    // The repair worker only talks to the scheduler; it ends on its own and is waited for.
+    WaitForMonitoringRepair();
     // A sampler still here (no FormDestroy, or its stop failed) is let go without waiting: the
     // window must close on time and the worker ends at its next check.
     for (std::unique_ptr<ISampler>* slot : {&FSysProcMon, &FGPUPerfMon}) {
@@ -106,22 +109,27 @@ void TFormMain::FormCreate() {
         RunScheduledCheck(DeviceSerial);
         return;
     }
-    // Interactive start: the window checks its monitoring tasks, offers the report and looks for an
-    // update.
-    {
-        const TTimedStep timed("Start-up", "monitoring tasks");
-        RepairMonitoringTasks();
-    }
+    // Interactive start: the window offers the report, checks its monitoring tasks and looks for an
+    // update. The last two wait until the window has shown (a queued call runs once the start-up
+    // has returned to the message loop): the scheduler and the network can take long to answer.
     LabelReport->Show();
-    const TTimedStep timed("Start-up", "update check");
-    if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
-        try {
-            StartUpdateCheck();
-        } catch (...) {
-            // The update check is a convenience; the window opens regardless.
-            core::log::Swallowed("Start-up: starting the update check");
+    const auto afterShown = [this](const std::function<void()>& call) {
+        if (platform_.dispatcher == nullptr || !platform_.dispatcher->Post(call)) {
+            call();
         }
-    }
+    };
+    afterShown([this] { RepairMonitoringTasks(); });
+    afterShown([this] {
+        const TTimedStep timed("Start-up", "update check");
+        if (platform_.system != nullptr && platform_.system->IsInternetConnected()) {
+            try {
+                StartUpdateCheck();
+            } catch (...) {
+                // The update check is a convenience; the window works regardless.
+                core::log::Swallowed("Start-up: starting the update check");
+            }
+        }
+    });
 }
 
 void TFormMain::FormClose() {
@@ -132,6 +140,7 @@ void TFormMain::FormClose() {
 void TFormMain::FormDestroy() {
     StopSampler(FSysProcMon);
     StopSampler(FGPUPerfMon);
+    WaitForMonitoringRepair();
     CPUData.clear();
     CPUTemperatureData.clear();
     RAMData.clear();

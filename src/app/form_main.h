@@ -153,6 +153,8 @@ class TFormMain : public ui::TForm {
     virtual void FillDrivesList();            // form_main_pages.cpp
     virtual void FillGPUList();               // form_main_pages.cpp
     virtual void RepairMonitoringTasks();     // form_main_monitoring.cpp
+    // Returns once a task repair started by RepairMonitoringTasks has finished.
+    void WaitForMonitoringRepair();
     virtual void RunScheduledCheck(const std::string& serial);  // form_main_monitoring.cpp
     // Drive monitoring (form_main_monitoring.cpp, panel in form_main_monitor_components.cpp).
     void AdvSmoothButtonDrivesMonitoringCreateClick(ui::TControl& sender);
@@ -472,6 +474,8 @@ class TFormMain : public ui::TForm {
     // A page click is being processed; a page click that arrives meanwhile waits in pendingPageClick_.
     bool switchingPage_ = false;
     ui::TControl* pendingPageClick_ = nullptr;
+    // The worker of RepairMonitoringTasks; joined before the window goes.
+    std::thread monitoringRepair_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // start, and the scheduled check started with DEVICE=<serial number>.
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "app/form_main.h"
 #include "app/monitoring_rules.h"
@@ -168,9 +169,26 @@ void TFormMain::AdvSmoothButtonDrivesMonitoringDeleteClick(ui::TControl& /*sende
 }
 
 void TFormMain::RepairMonitoringTasks() {
-    const int repaired = app::RepairMonitoringTasks(MonitoringTaskContext());
-    if (repaired > 0) {
-        core::log::Info("monitoring", "re-created " + std::to_string(repaired) + " task(s) for this copy");
+    // The scheduler can take seconds to answer, so the tasks are repaired on a worker and the window
+    // stays responsive meanwhile. The worker creates its automation objects itself (COM in its own
+    // apartment) and they never leave it; the context is a copy.
+    WaitForMonitoringRepair();
+    monitoringRepair_ = std::thread([context = MonitoringTaskContext()] {
+        try {
+            const int repaired = app::RepairMonitoringTasks(context);
+            if (repaired > 0) {
+                core::log::Info("monitoring",
+                                "re-created " + std::to_string(repaired) + " task(s) for this copy");
+            }
+        } catch (...) {
+            core::log::Swallowed("monitoring: repairing the tasks of this copy");
+        }
+    });
+}
+
+void TFormMain::WaitForMonitoringRepair() {
+    if (monitoringRepair_.joinable()) {
+        monitoringRepair_.join();
     }
 }
 

@@ -33,9 +33,9 @@ std::vector<TAdapterLine> TFormMain::SystemPageAdapters() const {
 }
 
 void TFormMain::FillSystemPage() {
-    Ordex_SystemInfo->RefreshData({inventory::soOS});
-    Ordex_SystemInfo->RefreshData({inventory::soMachine});
-    Ordex_SystemInfo->RefreshData({inventory::soDisplay});
+    // The three areas are independent; gathered side by side the page is ready sooner. The labels
+    // are filled here, on the window's thread, once all three are done.
+    Ordex_SystemInfo->RefreshSideBySide({inventory::soOS, inventory::soMachine, inventory::soDisplay});
 
     const inventory::TOrdex_OperatingSystem& os = *Ordex_SystemInfo->OS();
     const platform::ILocaleFormat* locale = platform_.locale;

@@ -1,5 +1,9 @@
 #include "inventory/system_info.h"
 
+#include <exception>
+#include <thread>
+#include <vector>
+
 #include "core/log.h"
 #include "core/log_step.h"
 #include "core/text.h"
@@ -164,6 +168,48 @@ void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
         Collector(area)->RefreshData(kAllScanObjects);
         if (area == soDisk) {
             Disk()->SetDrive(DriveOfPath(Platform().environment->WindowsDirectory()));
+        }
+    }
+    SetLiveData(true);
+    refreshed_ = true;
+}
+
+void TOrdex_SystemInfo::RefreshSideBySide(std::initializer_list<TScanObject> areas) {
+    TScanObjects named;
+    for (TScanObject area : areas) {
+        named.Add(area);
+    }
+    TOrdex_Component::RefreshData(named);
+    scanObjects_ = named;
+    const std::vector<TScanObject> list(areas);
+    std::vector<std::exception_ptr> errors(list.size());
+    auto refresh = [&](std::size_t i) {
+        try {
+            const core::log::TTimedStep timed("System information: refresh",
+                                              ScanObjectInfoOf(list[i]).componentName);
+            Collector(list[i])->RefreshData(kAllScanObjects);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        try {
+            workers.emplace_back(refresh, i);
+        } catch (...) {
+            // No thread to be had: this area is refreshed here instead.
+            refresh(i);
+        }
+    }
+    if (!list.empty()) {
+        refresh(0);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
         }
     }
     SetLiveData(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The aggregate: owns one collector per area and refreshes the areas a caller names.
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "inventory/cpu.h"
@@ -27,6 +28,11 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // down. Areas not named keep what an earlier call gathered. An error from any area except the
     // network credentials ends the refresh and reaches the caller.
     void RefreshData(TScanObjects scanObjects) override;
+    // Refreshes the named areas at the same time, each on its own thread (the caller's takes the
+    // first), and returns when all are done; the first error, in the order given, reaches the
+    // caller. Only for areas whose collectors share nothing and whose platform objects may be used
+    // from several threads at once: the operating system, the machine and the graphics adapters.
+    void RefreshSideBySide(std::initializer_list<TScanObject> areas);
     void Clear() override;
 
     // The collector of an area; never null.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "form_main_fixture.h"
+#include "platform/fake/fake_schedule_service.h"
 
 namespace {
 
@@ -11,6 +12,11 @@ TEST(Startup, InteractiveStartRunsItsStepsInOrder) {
     FormMainTest t;
     t.machine.system.internetConnected = true;
     t.form->FormCreate();
+    EXPECT_EQ(t.form->calls, (std::vector<std::string>{"ConfigureCrashReporter", "SetLanguage en",
+                                                       "PrepareCharts", "FillSystemPage"}));
+    // The task repair and the update check wait for the message loop, which runs once the window
+    // has shown.
+    t.dispatcher.ProcessPendingMessages();
     EXPECT_EQ(t.form->calls,
               (std::vector<std::string>{"ConfigureCrashReporter", "SetLanguage en", "PrepareCharts",
                                         "FillSystemPage", "RepairMonitoringTasks", "StartUpdateCheck"}));
@@ -27,6 +33,7 @@ TEST(Startup, InteractiveStartRunsItsStepsInOrder) {
 TEST(Startup, WithoutInternetNoUpdateCheckStarts) {
     FormMainTest t;
     t.form->FormCreate();
+    t.dispatcher.ProcessPendingMessages();
     EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 0);
     EXPECT_TRUE(t.form->LabelReport->Visible());
 }
@@ -37,6 +44,8 @@ TEST(Startup, FailuresOfPrivilegeAndUpdateStartAreIgnored) {
     t.machine.system.internetConnected = true;
     t.form->updateStartThrows = true;
     EXPECT_NO_THROW(t.form->FormCreate());
+    EXPECT_NO_THROW(t.dispatcher.ProcessPendingMessages());
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 1);
     EXPECT_TRUE(t.form->LabelReport->Visible());
 }
 
@@ -47,6 +56,9 @@ TEST(Startup, DeviceArgumentRunsTheScheduledCheckWithoutShowingTheWindow) {
     EXPECT_EQ(t.form->calls,
               (std::vector<std::string>{"ConfigureCrashReporter", "SetLanguage en", "PrepareCharts",
                                         "FillSystemPage", "RunScheduledCheck WD-WX41A 77"}));
+    t.dispatcher.ProcessPendingMessages();
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "RepairMonitoringTasks"), 0);
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "StartUpdateCheck"), 0);
     EXPECT_EQ(t.form->DeviceSerial, "WD-WX41A 77");
     EXPECT_FALSE(t.form->Visible());
     EXPECT_FALSE(t.host.windowVisible);
@@ -56,8 +68,32 @@ TEST(Startup, DeviceArgumentRunsTheScheduledCheckWithoutShowingTheWindow) {
 TEST(Startup, BareDeviceArgumentStartsInteractively) {
     FormMainTest t({"DEVICE="});
     t.form->FormCreate();
-    EXPECT_EQ(t.form->calls.back(), "RepairMonitoringTasks");
+    t.dispatcher.ProcessPendingMessages();
+    EXPECT_EQ(std::count(t.form->calls.begin(), t.form->calls.end(), "RepairMonitoringTasks"), 1);
     EXPECT_TRUE(t.form->Visible());
+}
+
+// The repair itself runs on a worker; the window waits for it when it goes.
+TEST(Startup, TaskRepairOnItsWorkerRecreatesTheTaskOfAnotherCopy) {
+    FormMainTest t;
+    platform::fake::FakeScheduleService scheduler;
+    t.machine.automation.scheduler = &scheduler;
+    t.machine.environment.variables["USERNAME"] = "anna";
+    scheduler.folders.insert("\\Quillon");
+    auto definition = platform::fake::FakeScheduleService::NewDefinition();
+    auto action = platform::AsObject(
+        platform::AsObject(definition->Get("Actions", {}))->Call("Create", {std::int64_t{0}}));
+    action->Put("Path", std::string("\"D:\\Old\\quillon.exe\""));
+    action->Put("Arguments", std::string("DEVICE=S1"));
+    scheduler.tasks["\\Quillon\\S1"] = {"S1", definition};
+
+    t.form->TFormMain::RepairMonitoringTasks();
+    t.form->FormDestroy();
+    const auto it = scheduler.tasks.find("\\Quillon\\S1");
+    ASSERT_NE(it, scheduler.tasks.end());
+    EXPECT_EQ(
+        platform::fake::FakeScheduleService::Read(it->second.definition, "Actions.1.Path"),
+        std::optional(platform::DispatchValue{std::string("\"C:\\Program Files\\Quillon\\quillon.exe\"")}));
 }
 
 TEST(AppData, FolderBelowRoamingAppDataIsCreatedWithParents) {

@@ -1,8 +1,11 @@
 #include "inventory/system_info.h"
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -215,6 +218,53 @@ TEST_F(SystemInfoTest, FailureAfterAnEarlierRefreshKeepsTheFlag) {
     EXPECT_THROW(info.RefreshData({soDisplay, soMonitor}), std::runtime_error);
     EXPECT_TRUE(info.Refreshed());
     EXPECT_FALSE(info.Monitor()->DataAvailable());
+}
+
+// Notes the thread of every host-name read (each collector's refresh makes one) and can fail the
+// first one made away from the test's thread.
+class ThreadNotingNetwork : public platform::fake::FakeNetwork {
+  public:
+    std::thread::id home = std::this_thread::get_id();
+    bool failAway = false;
+    mutable std::mutex mutex;
+    mutable std::set<std::thread::id> threads;
+    mutable bool failed = false;
+
+    std::optional<std::string> LocalHostName() const override {
+        const std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        if (failAway && !failed && std::this_thread::get_id() != home) {
+            failed = true;
+            throw std::runtime_error("adapter query failed");
+        }
+        return FakeNetwork::LocalHostName();
+    }
+};
+
+TEST_F(SystemInfoTest, SideBySideFillsEachAreaOnThreadsOfItsOwn) {
+    ThreadNotingNetwork noting;
+    platform::Platform p = machine.Get();
+    p.network = &noting;
+    TOrdex_SystemInfo info(nullptr, p);
+    info.RefreshSideBySide({soOS, soMachine, soDisplay});
+    EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine, soDisplay}));
+    EXPECT_EQ(noting.threads.size(), 3u);
+    EXPECT_EQ(noting.threads.count(noting.home), 1u);
+    EXPECT_TRUE(info.Refreshed());
+    EXPECT_EQ(info.ScanObjects(), (TScanObjects{soOS, soMachine, soDisplay}));
+}
+
+TEST_F(SystemInfoTest, SideBySideErrorOfAWorkerReachesTheCallerAfterTheOthersFinished) {
+    ThreadNotingNetwork noting;
+    noting.failAway = true;
+    platform::Platform p = machine.Get();
+    p.network = &noting;
+    TOrdex_SystemInfo info(nullptr, p);
+    EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
+    // The caller's own area is complete; exactly one of the other two failed.
+    EXPECT_TRUE(info.OS()->DataAvailable());
+    EXPECT_NE(info.Machine()->DataAvailable(), info.Display()->DataAvailable());
+    EXPECT_FALSE(info.Refreshed());
 }
 
 TEST_F(SystemInfoTest, DiskDescribesTheWindowsDrive) {

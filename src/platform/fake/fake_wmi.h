@@ -1,6 +1,7 @@
 #pragma once
 // WMI instances per "namespace|class" (case-insensitive), filled by the test or a captured machine.
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class FakeWmi : public IWmi {
 
     std::optional<std::vector<WmiRow>> QueryInstances(std::string_view nameSpace,
                                                       std::string_view className) override {
+        // Collectors refreshed side by side ask at the same time.
+        const std::lock_guard lock(mutex_);
         queries.emplace_back(className);
         if (!available) {
             return std::nullopt;
@@ -31,6 +34,9 @@ class FakeWmi : public IWmi {
         const auto it = classes.find(Key(nameSpace, className));
         return it == classes.end() ? std::vector<WmiRow>() : it->second;
     }
+
+  private:
+    std::mutex mutex_;
 };
 
 }  // namespace platform::fake

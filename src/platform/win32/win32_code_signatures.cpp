@@ -7,10 +7,40 @@
 
 #include <vector>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace platform::win32 {
 namespace {
+
+// The verifier's functions, looked up at the first verification (system_library.h).
+struct TrustFunctions {
+    decltype(&::WinVerifyTrust) VerifyTrust =
+        SystemFunction<decltype(&::WinVerifyTrust)>(L"wintrust.dll", "WinVerifyTrust");
+    decltype(&::WTHelperProvDataFromStateData) ProvDataFromStateData =
+        SystemFunction<decltype(&::WTHelperProvDataFromStateData)>(L"wintrust.dll",
+                                                                   "WTHelperProvDataFromStateData");
+    decltype(&::WTHelperGetProvSignerFromChain) GetProvSignerFromChain =
+        SystemFunction<decltype(&::WTHelperGetProvSignerFromChain)>(L"wintrust.dll",
+                                                                    "WTHelperGetProvSignerFromChain");
+    decltype(&::WTHelperGetProvCertFromChain) GetProvCertFromChain =
+        SystemFunction<decltype(&::WTHelperGetProvCertFromChain)>(L"wintrust.dll",
+                                                                  "WTHelperGetProvCertFromChain");
+    decltype(&::CertGetNameStringW) CertGetNameString =
+        SystemFunction<decltype(&::CertGetNameStringW)>(L"crypt32.dll", "CertGetNameStringW");
+    decltype(&::CryptEncodeObject) EncodeObject =
+        SystemFunction<decltype(&::CryptEncodeObject)>(L"crypt32.dll", "CryptEncodeObject");
+
+    bool Complete() const {
+        return VerifyTrust && ProvDataFromStateData && GetProvSignerFromChain && GetProvCertFromChain &&
+               CertGetNameString && EncodeObject;
+    }
+};
+
+const TrustFunctions& Trust() {
+    static const TrustFunctions functions;
+    return functions;
+}
 
 // Closes the verifier's state whatever happens after the verification.
 class TrustState {
@@ -18,7 +48,7 @@ class TrustState {
     TrustState(WINTRUST_DATA& data, GUID& action) : data_(data), action_(action) {}
     ~TrustState() {
         data_.dwStateAction = WTD_STATEACTION_CLOSE;
-        ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action_, &data_);
+        Trust().VerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action_, &data_);
     }
     TrustState(const TrustState&) = delete;
     TrustState& operator=(const TrustState&) = delete;
@@ -30,7 +60,7 @@ class TrustState {
 
 std::string SubjectName(PCCERT_CONTEXT certificate) {
     wchar_t name[256] = {};
-    ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 256);
+    Trust().CertGetNameString(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name, 256);
     return Narrow(name);
 }
 
@@ -38,11 +68,11 @@ std::string SubjectName(PCCERT_CONTEXT certificate) {
 std::string PublicKeyDer(PCCERT_CONTEXT certificate) {
     DWORD size = 0;
     CERT_PUBLIC_KEY_INFO* info = &certificate->pCertInfo->SubjectPublicKeyInfo;
-    if (!::CryptEncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, nullptr, &size) || size == 0) {
+    if (!Trust().EncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, nullptr, &size) || size == 0) {
         return {};
     }
     std::vector<BYTE> der(size);
-    if (!::CryptEncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, der.data(), &size)) {
+    if (!Trust().EncodeObject(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, info, der.data(), &size)) {
         return {};
     }
     return std::string(reinterpret_cast<const char*>(der.data()), size);
@@ -52,6 +82,11 @@ std::string PublicKeyDer(PCCERT_CONTEXT certificate) {
 
 SignatureInfo Win32CodeSignatures::Verify(std::string_view path) const {
     SignatureInfo info;
+    if (!Trust().Complete()) {
+        // Without the verifier nothing can be trusted.
+        info.status = SignatureStatus::Invalid;
+        return info;
+    }
     const std::wstring widePath = Widen(path);
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof(file);
@@ -66,7 +101,7 @@ SignatureInfo Win32CodeSignatures::Verify(std::string_view path) const {
     data.pFile = &file;
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
-    const LONG status = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    const LONG status = Trust().VerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     const TrustState closeState(data, action);
     switch (status) {
         case ERROR_SUCCESS:
@@ -80,10 +115,9 @@ SignatureInfo Win32CodeSignatures::Verify(std::string_view path) const {
             info.status = SignatureStatus::Invalid;
             return info;
     }
-    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(data.hWVTStateData);
-    CRYPT_PROVIDER_SGNR* signer =
-        provider ? ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
-    CRYPT_PROVIDER_CERT* leaf = signer ? ::WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+    CRYPT_PROVIDER_DATA* provider = Trust().ProvDataFromStateData(data.hWVTStateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? Trust().GetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    CRYPT_PROVIDER_CERT* leaf = signer ? Trust().GetProvCertFromChain(signer, 0) : nullptr;
     if (leaf == nullptr || leaf->pCert == nullptr) {
         info.status = SignatureStatus::Invalid;
         return info;

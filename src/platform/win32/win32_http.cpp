@@ -9,16 +9,61 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace platform::win32 {
 namespace {
 
+// WinHTTP's functions, looked up when the first transfer starts (system_library.h).
+struct WinHttpFunctions {
+    decltype(&::WinHttpCloseHandle) CloseHandle = nullptr;
+    decltype(&::WinHttpCrackUrl) CrackUrl = nullptr;
+    decltype(&::WinHttpOpen) Open = nullptr;
+    decltype(&::WinHttpSetTimeouts) SetTimeouts = nullptr;
+    decltype(&::WinHttpConnect) Connect = nullptr;
+    decltype(&::WinHttpOpenRequest) OpenRequest = nullptr;
+    decltype(&::WinHttpSetCredentials) SetCredentials = nullptr;
+    decltype(&::WinHttpSetOption) SetOption = nullptr;
+    decltype(&::WinHttpSendRequest) SendRequest = nullptr;
+    decltype(&::WinHttpReceiveResponse) ReceiveResponse = nullptr;
+    decltype(&::WinHttpQueryHeaders) QueryHeaders = nullptr;
+    decltype(&::WinHttpReadData) ReadData = nullptr;
+
+    bool Complete() const {
+        return CloseHandle && CrackUrl && Open && SetTimeouts && Connect && OpenRequest && SetCredentials &&
+               SetOption && SendRequest && ReceiveResponse && QueryHeaders && ReadData;
+    }
+};
+
+const WinHttpFunctions& WinHttp() {
+    static const WinHttpFunctions functions = [] {
+        WinHttpFunctions f;
+        f.CloseHandle = SystemFunction<decltype(&::WinHttpCloseHandle)>(L"winhttp.dll", "WinHttpCloseHandle");
+        f.CrackUrl = SystemFunction<decltype(&::WinHttpCrackUrl)>(L"winhttp.dll", "WinHttpCrackUrl");
+        f.Open = SystemFunction<decltype(&::WinHttpOpen)>(L"winhttp.dll", "WinHttpOpen");
+        f.SetTimeouts = SystemFunction<decltype(&::WinHttpSetTimeouts)>(L"winhttp.dll", "WinHttpSetTimeouts");
+        f.Connect = SystemFunction<decltype(&::WinHttpConnect)>(L"winhttp.dll", "WinHttpConnect");
+        f.OpenRequest = SystemFunction<decltype(&::WinHttpOpenRequest)>(L"winhttp.dll", "WinHttpOpenRequest");
+        f.SetCredentials =
+            SystemFunction<decltype(&::WinHttpSetCredentials)>(L"winhttp.dll", "WinHttpSetCredentials");
+        f.SetOption = SystemFunction<decltype(&::WinHttpSetOption)>(L"winhttp.dll", "WinHttpSetOption");
+        f.SendRequest = SystemFunction<decltype(&::WinHttpSendRequest)>(L"winhttp.dll", "WinHttpSendRequest");
+        f.ReceiveResponse =
+            SystemFunction<decltype(&::WinHttpReceiveResponse)>(L"winhttp.dll", "WinHttpReceiveResponse");
+        f.QueryHeaders =
+            SystemFunction<decltype(&::WinHttpQueryHeaders)>(L"winhttp.dll", "WinHttpQueryHeaders");
+        f.ReadData = SystemFunction<decltype(&::WinHttpReadData)>(L"winhttp.dll", "WinHttpReadData");
+        return f;
+    }();
+    return functions;
+}
+
 struct InternetHandleTraits {
     using Type = HINTERNET;
     static HINTERNET Empty() { return nullptr; }
     static bool IsValid(HINTERNET h) { return h != nullptr; }
-    static void Close(HINTERNET h) { ::WinHttpCloseHandle(h); }
+    static void Close(HINTERNET h) { WinHttp().CloseHandle(h); }
 };
 using UniqueInternet = Unique<InternetHandleTraits>;
 
@@ -88,6 +133,11 @@ class BodySink {
 
 HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     HttpResult result;
+    const WinHttpFunctions& http = WinHttp();
+    if (!http.Complete()) {
+        result.error = "WinHTTP is not available";
+        return result;
+    }
     std::wstring url = Widen(job.request.url);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
@@ -95,7 +145,7 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
+    if (!http.CrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
         result.error = ErrorText("WinHttpCrackUrl");
         return result;
     }
@@ -109,15 +159,14 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
     const std::wstring agent = Widen(job.request.userAgent);
-    UniqueInternet session(::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    UniqueInternet session(http.Open(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                     WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session) {
         result.error = ErrorText("WinHttpOpen");
         return result;
     }
-    ::WinHttpSetTimeouts(session.Get(), kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs,
-                         kReceiveTimeoutMs);
-    UniqueInternet connection(::WinHttpConnect(session.Get(), hostName.c_str(), parts.nPort, 0));
+    http.SetTimeouts(session.Get(), kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs);
+    UniqueInternet connection(http.Connect(session.Get(), hostName.c_str(), parts.nPort, 0));
     if (!connection) {
         result.error = ErrorText("WinHttpConnect");
         return result;
@@ -126,9 +175,9 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     const std::wstring accept = Widen(job.request.acceptTypes);
     LPCWSTR acceptTypes[] = {accept.c_str(), nullptr};
     const DWORD flags = WINHTTP_FLAG_SECURE | (job.request.noCache ? WINHTTP_FLAG_REFRESH : 0);
-    UniqueInternet request(::WinHttpOpenRequest(connection.Get(), L"GET", path.c_str(), nullptr,
-                                                referer.empty() ? WINHTTP_NO_REFERER : referer.c_str(),
-                                                acceptTypes, flags));
+    UniqueInternet request(http.OpenRequest(connection.Get(), L"GET", path.c_str(), nullptr,
+                                            referer.empty() ? WINHTTP_NO_REFERER : referer.c_str(),
+                                            acceptTypes, flags));
     if (!request) {
         result.error = ErrorText("WinHttpOpenRequest");
         return result;
@@ -137,30 +186,29 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     if (!job.request.userName.empty()) {
         const std::wstring user = Widen(job.request.userName);
         const std::wstring password = Widen(job.request.password);
-        if (!::WinHttpSetCredentials(request.Get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                     user.c_str(), password.c_str(), nullptr)) {
+        if (!http.SetCredentials(request.Get(), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                 user.c_str(), password.c_str(), nullptr)) {
             result.error = ErrorText("WinHttpSetCredentials");
             return result;
         }
     }
     // A redirect may never lead from HTTPS to plain HTTP.
     DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-    ::WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy,
-                       sizeof(redirectPolicy));
+    http.SetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof(redirectPolicy));
     const wchar_t* headers = job.request.noCache ? L"Cache-Control: no-cache\r\nPragma: no-cache" : nullptr;
-    if (!::WinHttpSendRequest(request.Get(), headers, headers ? static_cast<DWORD>(-1L) : 0,
-                              WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+    if (!http.SendRequest(request.Get(), headers, headers ? static_cast<DWORD>(-1L) : 0,
+                          WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
         result.error = ErrorText("WinHttpSendRequest");
         return result;
     }
-    if (!::WinHttpReceiveResponse(request.Get(), nullptr)) {
+    if (!http.ReceiveResponse(request.Get(), nullptr)) {
         result.error = ErrorText("WinHttpReceiveResponse");
         return result;
     }
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
-    if (!::WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
+    if (!http.QueryHeaders(request.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
         result.error = ErrorText("WinHttpQueryHeaders");
         return result;
     }
@@ -175,8 +223,8 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
     {
         wchar_t text[32] = {};
         DWORD size = sizeof(text);
-        if (::WinHttpQueryHeaders(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
-                                  text, &size, WINHTTP_NO_HEADER_INDEX)) {
+        if (http.QueryHeaders(request.Get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text,
+                              &size, WINHTTP_NO_HEADER_INDEX)) {
             announced = std::wcstoull(text, nullptr, 10);
             hasLength = true;
         }
@@ -192,7 +240,7 @@ HttpResult RunTransfer(const Job& job, const std::atomic<bool>& stop) {
             return result;
         }
         DWORD read = 0;
-        if (!::WinHttpReadData(request.Get(), buffer.data(), kReadChunk, &read)) {
+        if (!http.ReadData(request.Get(), buffer.data(), kReadChunk, &read)) {
             result.error = ErrorText("WinHttpReadData");
             return result;
         }

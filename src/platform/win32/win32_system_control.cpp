@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32 {
 
@@ -27,8 +28,11 @@ bool Win32SystemControl::EnableFirmwarePrivilege() {
 }
 
 bool Win32SystemControl::IsInternetConnected() const {
+    // Looked up on first use: the rest of WinINet is not needed for this one question.
+    static const auto connectedState =
+        SystemFunction<decltype(&::InternetGetConnectedState)>(L"wininet.dll", "InternetGetConnectedState");
     DWORD flags = 0;
-    return ::InternetGetConnectedState(&flags, 0) != FALSE;
+    return connectedState != nullptr && connectedState(&flags, 0) != FALSE;
 }
 
 }  // namespace platform::win32
