@@ -31,6 +31,8 @@ using testing_wine::UnderWine;
 class ServiceSettings {
   public:
     ServiceSettings(platform::IRegistry& registry, const std::string& host) : registry_(registry) {
+        // A fresh prefix has no key of the program yet.
+        EXPECT_TRUE(registry_.CreateKey(platform::RegRoot::CurrentUser, kKey));
         for (const auto& [name, value] : {std::pair<const char*, std::string>{"NotifyHost", host},
                                           {"NotifyUser", "api"},
                                           {"NotifyPassword", "s3cret"}}) {
@@ -124,8 +126,13 @@ TEST(NotificationWine, ScheduledRunMailsTheConfiguredServiceAndEndsTheMonitoring
     record.Value = 9000;
     record.Action = app::TMonitorAction::Mail;
     record.Mail = "anna+test&x@example.com";
-    ASSERT_TRUE(app::WriteMonitoringRecord(*platform.registry, serial, record));
     app::TMonitoringTaskContext context;
+    // Whatever happens below, no record or task of this test is left for the next one.
+    const std::shared_ptr<void> cleanUp(nullptr, [&](void*) {
+        app::DeleteMonitoringTask(context, serial);
+        app::DeleteMonitoringRecord(*platform.registry, serial);
+    });
+    ASSERT_TRUE(app::WriteMonitoringRecord(*platform.registry, serial, record));
     context.automation = platform.automation;
     context.environment = platform.environment;
     context.now = core::EncodeDateTime({2026, 3, 31, 9, 0, 0, 0}).value_or(0);
@@ -153,8 +160,6 @@ TEST(NotificationWine, ScheduledRunMailsTheConfiguredServiceAndEndsTheMonitoring
     EXPECT_EQ(received->authorization, "Basic YXBpOnMzY3JldA==");  // api:s3cret
     EXPECT_FALSE(monitoring::wine::ReadTask(Widen(serial), failure)) << "the task ends with the notification";
     EXPECT_FALSE(app::MonitoringRecordExists(*platform.registry, serial));
-    app::DeleteMonitoringTask(context, serial);
-    app::DeleteMonitoringRecord(*platform.registry, serial);
 }
 
 }  // namespace
