@@ -96,6 +96,10 @@ class TFormMain : public ui::TForm {
 
     // ---- window events
     void FormCreate();
+    // Starts gathering what the System page shows on worker threads, so the window can be built
+    // meanwhile; FormCreate fills the page once they are done. Optional: without it FormCreate
+    // gathers the same itself.
+    void BeginSystemPage();  // form_main_pages.cpp
     void FormClose();
     void FormDestroy();
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);

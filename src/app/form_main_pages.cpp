@@ -32,9 +32,18 @@ std::vector<TAdapterLine> TFormMain::SystemPageAdapters() const {
     return lines;
 }
 
+void TFormMain::BeginSystemPage() {
+    // The machine area reads the Secure Boot state, which needs this privilege.
+    if (platform_.system != nullptr) {
+        platform_.system->EnableFirmwarePrivilege();
+    }
+    Ordex_SystemInfo->BeginSideBySide({inventory::soOS, inventory::soMachine, inventory::soDisplay});
+}
+
 void TFormMain::FillSystemPage() {
-    // The three areas are independent; gathered side by side the page is ready sooner. The labels
-    // are filled here, on the window's thread, once all three are done.
+    // The three areas are independent; gathered side by side the page is ready sooner (and a
+    // gathering started by BeginSystemPage is waited for). The labels are filled here, on the
+    // window's thread, once all three are done.
     Ordex_SystemInfo->RefreshSideBySide({inventory::soOS, inventory::soMachine, inventory::soDisplay});
 
     const inventory::TOrdex_OperatingSystem& os = *Ordex_SystemInfo->OS();

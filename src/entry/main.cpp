@@ -109,6 +109,8 @@ int Run() {
 
     step.emplace("Start-up", "window components");
     app::TFormMain form(platform, std::move(arguments));
+    // The System page's information is gathered while the window is built.
+    form.BeginSystemPage();
     step.emplace("Start-up", "host window");
     ui::win32::TFormWindow window(form);
     window.OnClose = [&form] { form.FormClose(); };

@@ -1,5 +1,6 @@
 #include "inventory/system_info.h"
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -132,6 +133,23 @@ TOrdex_SystemInfo::TOrdex_SystemInfo(core::TComponent* owner, const platform::Pl
     }
 }
 
+TOrdex_SystemInfo::~TOrdex_SystemInfo() {
+    if (started_) {
+        for (std::thread& worker : started_->workers) {
+            worker.join();
+        }
+        for (const std::exception_ptr& error : started_->errors) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (...) {
+                    core::log::Swallowed("System information: a side-by-side refresh nobody waited for");
+                }
+            }
+        }
+    }
+}
+
 std::optional<std::string> TOrdex_SystemInfo::GetStringProperty(std::string_view property) const {
     if (core::SameText(property, "FileName")) {
         return fileName_;
@@ -148,6 +166,9 @@ bool TOrdex_SystemInfo::SetStringProperty(std::string_view property, std::string
 }
 
 void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
+    if (started_) {
+        FinishSideBySide();  // the areas must not be refreshed twice at once
+    }
     TOrdex_Component::RefreshData(scanObjects);
     scanObjects_ = scanObjects;
     for (TScanObject area : kRefreshOrder) {
@@ -174,46 +195,72 @@ void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
     refreshed_ = true;
 }
 
-void TOrdex_SystemInfo::RefreshSideBySide(std::initializer_list<TScanObject> areas) {
+void TOrdex_SystemInfo::RefreshArea(TSideBySide& run, std::size_t index) {
+    try {
+        const core::log::TTimedStep timed("System information: refresh",
+                                          ScanObjectInfoOf(run.areas[index]).componentName);
+        Collector(run.areas[index])->RefreshData(kAllScanObjects);
+    } catch (...) {
+        run.errors[index] = std::current_exception();
+    }
+}
+
+void TOrdex_SystemInfo::StartWorkers(TSideBySide& run, std::size_t first) {
+    run.errors.resize(run.areas.size());
+    for (std::size_t i = first; i < run.areas.size(); ++i) {
+        try {
+            run.workers.emplace_back([this, &run, i] { RefreshArea(run, i); });
+        } catch (...) {
+            // No thread to be had: this area is refreshed here instead.
+            RefreshArea(run, i);
+        }
+    }
+}
+
+void TOrdex_SystemInfo::StartSideBySide(std::initializer_list<TScanObject> areas, std::size_t firstOnWorker) {
+    if (started_) {
+        FinishSideBySide();
+    }
     TScanObjects named;
     for (TScanObject area : areas) {
         named.Add(area);
     }
     TOrdex_Component::RefreshData(named);
     scanObjects_ = named;
-    const std::vector<TScanObject> list(areas);
-    std::vector<std::exception_ptr> errors(list.size());
-    auto refresh = [&](std::size_t i) {
-        try {
-            const core::log::TTimedStep timed("System information: refresh",
-                                              ScanObjectInfoOf(list[i]).componentName);
-            Collector(list[i])->RefreshData(kAllScanObjects);
-        } catch (...) {
-            errors[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        try {
-            workers.emplace_back(refresh, i);
-        } catch (...) {
-            // No thread to be had: this area is refreshed here instead.
-            refresh(i);
-        }
-    }
-    if (!list.empty()) {
-        refresh(0);
-    }
-    for (std::thread& worker : workers) {
+    started_ = std::make_unique<TSideBySide>();
+    started_->areas.assign(areas);
+    StartWorkers(*started_, firstOnWorker);
+}
+
+void TOrdex_SystemInfo::BeginSideBySide(std::initializer_list<TScanObject> areas) {
+    StartSideBySide(areas, 0);
+}
+
+void TOrdex_SystemInfo::FinishSideBySide() {
+    const std::unique_ptr<TSideBySide> run = std::move(started_);
+    for (std::thread& worker : run->workers) {
         worker.join();
     }
-    for (const std::exception_ptr& error : errors) {
+    for (const std::exception_ptr& error : run->errors) {
         if (error) {
             std::rethrow_exception(error);
         }
     }
     SetLiveData(true);
     refreshed_ = true;
+}
+
+void TOrdex_SystemInfo::RefreshSideBySide(std::initializer_list<TScanObject> areas) {
+    if (started_ && std::equal(started_->areas.begin(), started_->areas.end(), areas.begin(), areas.end())) {
+        FinishSideBySide();
+        return;
+    }
+    // The calling thread takes the first area while the others run beside it.
+    StartSideBySide(areas, 1);
+    if (!started_->areas.empty()) {
+        RefreshArea(*started_, 0);
+    }
+    FinishSideBySide();
 }
 
 void TOrdex_SystemInfo::Clear() {

@@ -1,8 +1,12 @@
 #pragma once
 // The aggregate: owns one collector per area and refreshes the areas a caller names.
 #include <array>
+#include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "inventory/cpu.h"
 #include "inventory/disk.h"
@@ -19,6 +23,10 @@ namespace inventory {
 class TOrdex_SystemInfo : public TOrdex_Component {
   public:
     TOrdex_SystemInfo(core::TComponent* owner, const platform::Platform& platform);
+    // Waits for a refresh started with BeginSideBySide that nobody finished.
+    ~TOrdex_SystemInfo() override;
+    TOrdex_SystemInfo(const TOrdex_SystemInfo&) = delete;
+    TOrdex_SystemInfo& operator=(const TOrdex_SystemInfo&) = delete;
 
     std::string ClassName() const override { return "TOrdex_SystemInfo"; }
     std::optional<std::string> GetStringProperty(std::string_view property) const override;
@@ -32,7 +40,13 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // first), and returns when all are done; the first error, in the order given, reaches the
     // caller. Only for areas whose collectors share nothing and whose platform objects may be used
     // from several threads at once: the operating system, the machine and the graphics adapters.
+    // A refresh started by BeginSideBySide for the same areas is finished instead of started again.
     void RefreshSideBySide(std::initializer_list<TScanObject> areas);
+    // Starts refreshing the named areas side by side, every one on its own thread, and returns at
+    // once, so the caller can go on with other work (building the window) meanwhile. The next
+    // RefreshSideBySide waits for them. The same rules on areas apply; the caller must not touch
+    // these areas' collectors until then.
+    void BeginSideBySide(std::initializer_list<TScanObject> areas);
     void Clear() override;
 
     // The collector of an area; never null.
@@ -78,6 +92,22 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     bool Refreshed() const { return refreshed_; }
 
   private:
+    // Areas being refreshed on worker threads, each with the error it ended with.
+    struct TSideBySide {
+        std::vector<TScanObject> areas;
+        std::vector<std::exception_ptr> errors;
+        std::vector<std::thread> workers;
+    };
+    // Starts a side-by-side refresh of `areas` after finishing one still running; the areas from
+    // index `firstOnWorker` go to workers, the ones before it are left to the caller.
+    void StartSideBySide(std::initializer_list<TScanObject> areas, std::size_t firstOnWorker);
+    // Starts every area of `areas` from index `first` on a worker (on the calling thread when no
+    // thread can be had); the areas before `first` are left to the caller.
+    void StartWorkers(TSideBySide& run, std::size_t first);
+    void RefreshArea(TSideBySide& run, std::size_t index);
+    // Waits for the started refresh; its first error, in the order the areas were named, is thrown.
+    void FinishSideBySide();
+
     template <typename T>
     T* As(TScanObject area) const {
         return static_cast<T*>(collectors_[area]);
@@ -88,6 +118,7 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     std::string debug_;
     TScanObjects scanObjects_;
     bool refreshed_ = false;
+    std::unique_ptr<TSideBySide> started_;
 };
 
 }  // namespace inventory

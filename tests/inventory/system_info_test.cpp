@@ -229,9 +229,18 @@ class ThreadNotingNetwork : public platform::fake::FakeNetwork {
     mutable std::mutex mutex;
     mutable std::set<std::thread::id> threads;
     mutable bool failed = false;
+    mutable int calls = 0;
+
+    // Forgets what the collectors' construction asked.
+    void Reset() {
+        const std::lock_guard lock(mutex);
+        threads.clear();
+        calls = 0;
+    }
 
     std::optional<std::string> LocalHostName() const override {
         const std::lock_guard lock(mutex);
+        ++calls;
         threads.insert(std::this_thread::get_id());
         if (failAway && !failed && std::this_thread::get_id() != home) {
             failed = true;
@@ -265,6 +274,66 @@ TEST_F(SystemInfoTest, SideBySideErrorOfAWorkerReachesTheCallerAfterTheOthersFin
     EXPECT_TRUE(info.OS()->DataAvailable());
     EXPECT_NE(info.Machine()->DataAvailable(), info.Display()->DataAvailable());
     EXPECT_FALSE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, BegunSideBySideRunsAwayFromTheCallerAndIsFinishedNotRepeated) {
+    ThreadNotingNetwork noting;
+    platform::Platform p = machine.Get();
+    p.network = &noting;
+    TOrdex_SystemInfo reference(nullptr, p);
+    noting.Reset();
+    reference.RefreshSideBySide({soOS, soMachine, soDisplay});
+    const int callsOfOneRefresh = noting.calls;
+
+    TOrdex_SystemInfo info(nullptr, p);
+    noting.Reset();
+    info.BeginSideBySide({soOS, soMachine, soDisplay});
+    info.RefreshSideBySide({soOS, soMachine, soDisplay});
+    EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine, soDisplay}));
+    // The aggregate's own refresh asks on the caller's thread; the three areas ran on three others.
+    EXPECT_EQ(noting.threads.size(), 4u);
+    EXPECT_EQ(noting.threads.count(noting.home), 1u);
+    // Each area once: the second call waited instead of gathering again.
+    EXPECT_EQ(noting.calls, callsOfOneRefresh);
+    EXPECT_TRUE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, BegunSideBySideHandsItsErrorToWhoeverWaits) {
+    ThreadNotingNetwork noting;
+    noting.failAway = true;
+    platform::Platform p = machine.Get();
+    p.network = &noting;
+    TOrdex_SystemInfo info(nullptr, p);
+    info.BeginSideBySide({soOS, soMachine, soDisplay});
+    EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
+    EXPECT_FALSE(info.Refreshed());
+    // The error was handed over once; the next refresh gathers anew and succeeds.
+    info.RefreshSideBySide({soOS, soMachine, soDisplay});
+    EXPECT_TRUE(info.Refreshed());
+}
+
+TEST_F(SystemInfoTest, BegunSideBySideIsWaitedForByOtherRefreshesAndOnDestruction) {
+    ThreadNotingNetwork noting;
+    platform::Platform p = machine.Get();
+    p.network = &noting;
+    TOrdex_SystemInfo reference(nullptr, p);
+    noting.Reset();
+    reference.RefreshSideBySide({soOS, soMachine, soDisplay});
+    const int callsOfOneRefresh = noting.calls;
+    {
+        TOrdex_SystemInfo info(nullptr, p);
+        info.BeginSideBySide({soOS, soMachine, soDisplay});
+        info.RefreshData({soCPU});
+        EXPECT_TRUE(info.OS()->DataAvailable());
+        EXPECT_TRUE(info.Display()->DataAvailable());
+    }
+    {
+        TOrdex_SystemInfo abandoned(nullptr, p);
+        noting.Reset();
+        abandoned.BeginSideBySide({soOS, soMachine, soDisplay});
+    }
+    // Destruction waited until every area was gathered.
+    EXPECT_EQ(noting.calls, callsOfOneRefresh);
 }
 
 TEST_F(SystemInfoTest, DiskDescribesTheWindowsDrive) {

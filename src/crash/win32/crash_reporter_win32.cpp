@@ -68,6 +68,9 @@ struct TWin32CrashReporter::TState {
     }
 
     void RunJob() {
+        if (!dbghelp) {
+            dbghelp = std::make_unique<TDbgHelp>();
+        }
         written = WriteCrashFiles(*pending, *dbghelp, pendingSettings.folder, pendingSettings.programVersion,
                                   logTail, &reportWritten);
         if (pendingDialog) {
@@ -78,6 +81,13 @@ struct TWin32CrashReporter::TState {
 
     static DWORD WINAPI WriterMain(void* parameter) {
         auto* state = static_cast<TState*>(parameter);
+        // The writer loads the debugging library itself, so the window's start does not wait for
+        // it; a request is only taken once it is loaded.
+        try {
+            state->dbghelp = std::make_unique<TDbgHelp>();
+        } catch (...) {
+            core::log::Swallowed("Crash reporter: loading the debugging library");
+        }
         for (;;) {
             if (WaitForSingleObject(state->request.Get(), INFINITE) != WAIT_OBJECT_0) {
                 return 1;
@@ -267,7 +277,6 @@ void TWin32CrashReporter::Configure(const TCrashSettings& settings) {
         }
     }
     AttachToLog(state_->logTail);
-    state_->dbghelp = std::make_unique<TDbgHelp>();
     state_->request = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     state_->done = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (state_->request && state_->done) {
@@ -275,6 +284,7 @@ void TWin32CrashReporter::Configure(const TCrashSettings& settings) {
             UniqueHandle(CreateThread(nullptr, 1024 * 1024, &TState::WriterMain, state_.get(), 0, nullptr));
     }
     if (!state_->writer) {
+        state_->dbghelp = std::make_unique<TDbgHelp>();
         core::log::Warning(
             "Crash reporter: starting the writer thread",
             "error " + std::to_string(GetLastError()) + "; reports are written by the failing thread");

@@ -137,7 +137,7 @@ int main() {
         const double b = TimeToWindow(bare);
         const double p = TimeToWindow(program);
         if (b < 0 || p < 0) {
-            std::fprintf(stderr, "run %d: a window did not appear\n", i);
+            std::fprintf(stderr, "run %d: the %s window did not appear\n", i, b < 0 ? "bare" : "program's");
             return 1;
         }
         bareTimes.push_back(b);
