@@ -91,8 +91,8 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
     if (points_.empty()) {
         return;
     }
-    std::vector<TPointF> polygon;
-    polygon.reserve(points_.size() + 2);
+    std::vector<TPointF> line;
+    line.reserve(points_.size());
     const std::size_t count = std::min<std::size_t>(points_.size(), static_cast<std::size_t>(bottomMax_) + 1);
     const float xStep = static_cast<float>(plot.Width()) / static_cast<float>(bottomMax_);
     // The area keeps a thin strip at its lowest: a history near 0 (the start line, an idle adapter)
@@ -102,14 +102,13 @@ void TAreaChart::Paint(ICanvas& canvas, const TPaintContext& ctx) {
         const double clamped = std::clamp(std::isfinite(v) ? v : 0.0, 0.0, top);
         return std::min(lowest, static_cast<float>(plot.bottom - clamped / top * plot.Height()));
     };
-    polygon.push_back({static_cast<float>(plot.left), static_cast<float>(plot.bottom)});
     for (std::size_t i = 0; i < count; ++i) {
-        polygon.push_back({plot.left + xStep * static_cast<float>(i), yOf(points_[i])});
+        line.push_back({plot.left + xStep * static_cast<float>(i), yOf(points_[i])});
     }
-    polygon.push_back({plot.left + xStep * static_cast<float>(count - 1), static_cast<float>(plot.bottom)});
     const auto alpha = static_cast<std::uint8_t>(std::lround(255.0 * (100 - transparency_) / 100.0));
     canvas.PushClip(plot);
-    canvas.FillPolygonGradient(polygon, gradientEnd_.WithAlpha(alpha), gradientStart_.WithAlpha(alpha));
+    canvas.FillAreaUnderLine(line, static_cast<float>(plot.bottom), gradientEnd_.WithAlpha(alpha),
+                             gradientStart_.WithAlpha(alpha));
     canvas.PopClip();
 }
 

@@ -63,6 +63,20 @@ class ICanvas {
     virtual void FillPolygonGradient(const std::vector<TPointF>& points, TColor /*top*/, TColor bottom) {
         FillPolygon(points, bottom);
     }
+    // The area between a line (points with increasing x) and a horizontal baseline below it, with
+    // a vertical gradient over its bounding box: the polygon of the line closed along the baseline.
+    virtual void FillAreaUnderLine(const std::vector<TPointF>& line, float baseline, TColor top,
+                                   TColor bottom) {
+        if (line.empty()) {
+            return;
+        }
+        std::vector<TPointF> polygon;
+        polygon.reserve(line.size() + 2);
+        polygon.push_back({line.front().x, baseline});
+        polygon.insert(polygon.end(), line.begin(), line.end());
+        polygon.push_back({line.back().x, baseline});
+        FillPolygonGradient(polygon, top, bottom);
+    }
 
     // Single-line text (no wrapping unless `wrap`), clipped to rect, ellipsis never added.
     virtual void Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,

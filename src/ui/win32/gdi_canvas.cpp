@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/win32/wide.h"
+#include "ui/area_raster.h"
 
 namespace ui::win32 {
 namespace {
@@ -74,11 +75,12 @@ TLayerCache::TLayer& TLayerCache::Put(const void* owner, std::string key, TOffsc
     return layer;
 }
 
-TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers, TPointF origin)
+TGdiCanvas::TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers, TPointF origin, TPixelRows pixels)
     : dc_(dc),
       fonts_(fonts),
       layers_(layers),
       origin_(origin),
+      pixels_(pixels),
       graphics_(std::make_unique<Gdiplus::Graphics>(dc)) {
     graphics_->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     graphics_->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
@@ -277,6 +279,25 @@ void TGdiCanvas::FillPolygonGradient(const std::vector<TPointF>& points, TColor 
                                        Gdiplus::LinearGradientModeVertical);
     const auto pts = LocalPoints(points);
     graphics_->FillPolygon(&brush, pts.data(), static_cast<INT>(pts.size()));
+}
+
+void TGdiCanvas::FillAreaUnderLine(const std::vector<TPointF>& line, float baseline, TColor top,
+                                   TColor bottom) {
+    if (pixels_.pixels == nullptr) {
+        ICanvas::FillAreaUnderLine(line, baseline, top, bottom);
+        return;
+    }
+    // GDI and GDI+ must have finished with the pixels before they are written here.
+    FlushShapes();
+    GdiFlush();
+    const TRect clip =
+        clipBounds_.empty() ? TRect{0, 0, pixels_.width, pixels_.height} : Local(clipBounds_.back());
+    std::vector<TPointF> local;
+    local.reserve(line.size());
+    for (const TPointF& p : line) {
+        local.push_back(Local(p));
+    }
+    ui::FillAreaUnderLine(pixels_, clip, local, baseline - origin_.y, top, bottom);
 }
 
 void TGdiCanvas::Text(const TRect& devRect, std::string_view utf8, const TFontSpec& font, TTextAlign align,

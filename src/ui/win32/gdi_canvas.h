@@ -47,8 +47,11 @@ class TLayerCache {
 class TGdiCanvas final : public ICanvas {
   public:
     // The DC must outlive the canvas; GDI+ must be started. Without `layers` CachedLayer paints
-    // every time. Drawing coordinates are shifted by -origin onto the DC.
-    TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers = nullptr, TPointF origin = {});
+    // every time. Drawing coordinates are shifted by -origin onto the DC. `pixels`, when given, are
+    // the pixels of the bitmap the DC draws into (an off-screen picture): some shapes are drawn
+    // straight into them.
+    TGdiCanvas(HDC dc, TFontCache& fonts, TLayerCache* layers = nullptr, TPointF origin = {},
+               TPixelRows pixels = {});
     ~TGdiCanvas() override;
     TGdiCanvas(const TGdiCanvas&) = delete;
     TGdiCanvas& operator=(const TGdiCanvas&) = delete;
@@ -63,6 +66,10 @@ class TGdiCanvas final : public ICanvas {
     void FillPolygon(const std::vector<TPointF>& points, TColor color) override;
     void FillGradient(const TRect& rect, TColor top, TColor bottom) override;
     void FillPolygonGradient(const std::vector<TPointF>& points, TColor top, TColor bottom) override;
+    // Straight into the pixels when the canvas has them (the window's back buffer): no GDI+ per
+    // chart sample. Otherwise the polygon through GDI+.
+    void FillAreaUnderLine(const std::vector<TPointF>& line, float baseline, TColor top,
+                           TColor bottom) override;
     void Text(const TRect& rect, std::string_view utf8, const TFontSpec& font, TTextAlign align,
               TTextVAlign valign, bool wrap) override;
     void MeasureText(std::string_view utf8, const TFontSpec& font, int& width, int& height) override;
@@ -88,6 +95,7 @@ class TGdiCanvas final : public ICanvas {
     TFontCache& fonts_;
     TLayerCache* layers_;
     TPointF origin_;
+    TPixelRows pixels_;
     std::unique_ptr<Gdiplus::Graphics> graphics_;
     std::vector<Gdiplus::GraphicsState> gdiplusStates_;
     std::vector<int> gdiStates_;

@@ -5,7 +5,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <utility>
+
+#include "ui/area_raster.h"
 
 namespace ui::win32 {
 
@@ -167,7 +170,7 @@ class TOffscreenBitmap {
   public:
     TOffscreenBitmap() = default;
     TOffscreenBitmap(HDC compatibleWith, int width, int height);
-    TOffscreenBitmap(TOffscreenBitmap&&) noexcept = default;
+    TOffscreenBitmap(TOffscreenBitmap&& other) noexcept { *this = std::move(other); }
     TOffscreenBitmap& operator=(TOffscreenBitmap&& other) noexcept {
         if (this != &other) {
             selected_.Reset();
@@ -176,6 +179,8 @@ class TOffscreenBitmap {
             dc_ = std::move(other.dc_);
             width_ = other.width_;
             height_ = other.height_;
+            bits_ = other.bits_;
+            other.bits_ = nullptr;
         }
         return *this;
     }
@@ -183,6 +188,11 @@ class TOffscreenBitmap {
 
     HDC DC() const { return dc_.Get(); }
     HBITMAP Bitmap() const { return bitmap_.Get(); }
+    // The picture's pixels, rows top-down; GdiFlush before reading what GDI drew.
+    TPixelRows Pixels() const {
+        return bits_ == nullptr ? TPixelRows{}
+                                : TPixelRows{static_cast<std::uint32_t*>(bits_), width_, height_, width_};
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Valid() const { return dc_.Get() && bitmap_; }
@@ -192,6 +202,7 @@ class TOffscreenBitmap {
     TBitmapHandle bitmap_;
     TSelectedObject selected_;
     int width_ = 0, height_ = 0;
+    void* bits_ = nullptr;
 };
 
 inline TOffscreenBitmap::TOffscreenBitmap(HDC compatibleWith, int width, int height)
@@ -203,10 +214,11 @@ inline TOffscreenBitmap::TOffscreenBitmap(HDC compatibleWith, int width, int hei
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_.Reset(CreateDIBSection(compatibleWith, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bitmap_.Reset(CreateDIBSection(compatibleWith, &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
     if (dc_.Get() && bitmap_) {
         selected_ = TSelectedObject(dc_.Get(), bitmap_.Get());
+    } else {
+        bits_ = nullptr;
     }
 }
 

@@ -143,8 +143,8 @@ void TWin32Window::HideHint() {
     }
 }
 
-void TWin32Window::PaintInto(HDC dc, const TRect& dirty) {
-    TGdiCanvas canvas(dc, fonts_, &layers_);
+void TWin32Window::PaintInto(const TOffscreenBitmap& target, const TRect& dirty) {
+    TGdiCanvas canvas(target.DC(), fonts_, &layers_, {}, target.Pixels());
     canvas.FillRect(dirty, options_.background);
     client_.Paint(canvas, dpi_, dirty);
 }
@@ -172,7 +172,7 @@ void TWin32Window::OnPaint() {
     const TRect box = fresh ? TRect{0, 0, client.right, client.bottom}
                             : TRect{dirty.left, dirty.top, dirty.right, dirty.bottom};
     for (const TRect& area : fresh ? std::vector<TRect>{box} : PaintAreas(regionRects, box)) {
-        PaintInto(buffer_.DC(), area);
+        PaintInto(buffer_, area);
         BitBlt(paint.Get(), area.left, area.top, area.Width(), area.Height(), buffer_.DC(), area.left,
                area.top, SRCCOPY);
     }
@@ -210,7 +210,7 @@ bool TWin32Window::SaveScreenshot(const std::string& pathUtf8) {
     if (!bitmap.Valid()) {
         return false;
     }
-    PaintInto(bitmap.DC(), TRect{0, 0, client.right, client.bottom});
+    PaintInto(bitmap, TRect{0, 0, client.right, client.bottom});
     CopyModalWindowsInto(bitmap.DC());
     GdiFlush();
     return SaveBitmapAsPng(bitmap.Bitmap(), platform::win32::Widen(pathUtf8));

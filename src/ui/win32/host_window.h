@@ -61,7 +61,7 @@ class TWin32Window {
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintInto(HDC dc, const TRect& dirty);
+    void PaintInto(const TOffscreenBitmap& target, const TRect& dirty);
     void OnPaint();
     // Rectangles of the window's invalid region (empty when there is none or it cannot be read).
     std::vector<TRect> UpdateRegionRects() const;

@@ -110,4 +110,33 @@ TEST_F(GdiCanvas, TranslucentFillBlendsWithWhatIsBelow) {
     EXPECT_NEAR(static_cast<int>(grey & 0xFF), 128, 3);
 }
 
+// The chart area on the back buffer (a 32-bit DIB section) is drawn straight into its pixels: the
+// area under the line, anti-aliased along it, within the clip, shifted by the canvas's origin.
+TEST_F(GdiCanvas, AreaUnderLineOnTheBackBufferCoversTheAreaWithSoftEdges) {
+    {
+        TGdiCanvas canvas(bitmap_.DC(), fonts_, nullptr, ui::TPointF{10, 0}, bitmap_.Pixels());
+        canvas.FillRect({10, 0, 210, 100}, TColor::Rgb(0x000000));
+        canvas.PushClip({10, 0, 150, 100});
+        // From 90 px high at the left to 10 px at x = 100, then flat; the clip cuts it at x = 150.
+        canvas.FillAreaUnderLine({{10, 10}, {110, 90}, {210, 90}}, 100, TColor::Rgb(0xFFFFFF),
+                                 TColor::Rgb(0xFFFFFF));
+        canvas.PopClip();
+    }
+    double covered = 0;
+    int soft = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const int level = static_cast<int>(Pixel(x, y) & 0xFF);
+            covered += level / 255.0;
+            soft += level > 0 && level < 255;
+        }
+    }
+    // 100 columns of 50 px on average, then 40 columns of 10 px.
+    EXPECT_NEAR(covered, 100 * 50 + 40 * 10, 3);
+    EXPECT_GT(soft, 50) << "the slope's edge pixels are partly covered";
+    EXPECT_EQ(Pixel(130, 95), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(130, 85), 0x000000u);
+    EXPECT_EQ(CountPixels({140, 0, 200, 100}, 0x000000u), 60 * 100) << "nothing past the clip";
+}
+
 }  // namespace
