@@ -63,7 +63,7 @@ done
 with_env() {
     local pid
     for pid in $(pgrep -f "$1"); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "$2"; then
+        if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "$2"; then
             echo "$pid"
             return
         fi

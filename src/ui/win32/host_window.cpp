@@ -52,7 +52,6 @@ TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
     }
     dpi_ = WindowDpi(window_);
     CenterOnWorkArea();
-    hint_ = std::make_unique<THintPopup>(window_);
 }
 
 TWin32Window::~TWin32Window() {
@@ -126,7 +125,8 @@ bool TWin32Window::RoundCorners() {
 
 void TWin32Window::ShowHint(const THintRequest& hint) {
     if (!hint_) {
-        return;
+        // Made on first use: one window fewer to create before the main window can show.
+        hint_ = std::make_unique<THintPopup>(window_);
     }
     POINT topLeft{hint.anchor.left, hint.anchor.top}, bottomRight{hint.anchor.right, hint.anchor.bottom};
     ClientToScreen(window_, &topLeft);
