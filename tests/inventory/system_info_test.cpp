@@ -276,16 +276,27 @@ TEST_F(SystemInfoTest, SideBySideErrorOfAWorkerReachesTheCallerAfterTheOthersFin
     EXPECT_FALSE(info.Refreshed());
 }
 
-TEST_F(SystemInfoTest, BegunSideBySideRunsAwayFromTheCallerAndIsFinishedNotRepeated) {
-    ThreadNotingNetwork noting;
-    platform::Platform p = machine.Get();
-    p.network = &noting;
-    TOrdex_SystemInfo reference(nullptr, p);
-    noting.Reset();
-    reference.RefreshSideBySide({soOS, soMachine, soDisplay});
-    const int callsOfOneRefresh = noting.calls;
+// A side-by-side refresh started ahead (BeginSideBySide) on a machine whose host-name answers are
+// counted per thread.
+class BegunSideBySide : public SystemInfoTest {
+  protected:
+    BegunSideBySide() { platform.network = &noting; }
 
-    TOrdex_SystemInfo info(nullptr, p);
+    // How many host-name answers one plain side-by-side refresh of the three areas takes.
+    int CallsOfOneRefresh() {
+        TOrdex_SystemInfo reference(nullptr, platform);
+        noting.Reset();
+        reference.RefreshSideBySide({soOS, soMachine, soDisplay});
+        return noting.calls;
+    }
+
+    ThreadNotingNetwork noting;
+    platform::Platform platform = machine.Get();
+};
+
+TEST_F(BegunSideBySide, RunsAwayFromTheCallerAndIsFinishedNotRepeated) {
+    const int callsOfOneRefresh = CallsOfOneRefresh();
+    TOrdex_SystemInfo info(nullptr, platform);
     noting.Reset();
     info.BeginSideBySide({soOS, soMachine, soDisplay});
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
@@ -298,12 +309,9 @@ TEST_F(SystemInfoTest, BegunSideBySideRunsAwayFromTheCallerAndIsFinishedNotRepea
     EXPECT_TRUE(info.Refreshed());
 }
 
-TEST_F(SystemInfoTest, BegunSideBySideHandsItsErrorToWhoeverWaits) {
-    ThreadNotingNetwork noting;
+TEST_F(BegunSideBySide, HandsItsErrorToWhoeverWaits) {
     noting.failAway = true;
-    platform::Platform p = machine.Get();
-    p.network = &noting;
-    TOrdex_SystemInfo info(nullptr, p);
+    TOrdex_SystemInfo info(nullptr, platform);
     info.BeginSideBySide({soOS, soMachine, soDisplay});
     EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
     EXPECT_FALSE(info.Refreshed());
@@ -312,23 +320,17 @@ TEST_F(SystemInfoTest, BegunSideBySideHandsItsErrorToWhoeverWaits) {
     EXPECT_TRUE(info.Refreshed());
 }
 
-TEST_F(SystemInfoTest, BegunSideBySideIsWaitedForByOtherRefreshesAndOnDestruction) {
-    ThreadNotingNetwork noting;
-    platform::Platform p = machine.Get();
-    p.network = &noting;
-    TOrdex_SystemInfo reference(nullptr, p);
-    noting.Reset();
-    reference.RefreshSideBySide({soOS, soMachine, soDisplay});
-    const int callsOfOneRefresh = noting.calls;
+TEST_F(BegunSideBySide, IsWaitedForByOtherRefreshesAndOnDestruction) {
+    const int callsOfOneRefresh = CallsOfOneRefresh();
     {
-        TOrdex_SystemInfo info(nullptr, p);
+        TOrdex_SystemInfo info(nullptr, platform);
         info.BeginSideBySide({soOS, soMachine, soDisplay});
         info.RefreshData({soCPU});
         EXPECT_TRUE(info.OS()->DataAvailable());
         EXPECT_TRUE(info.Display()->DataAvailable());
     }
     {
-        TOrdex_SystemInfo abandoned(nullptr, p);
+        TOrdex_SystemInfo abandoned(nullptr, platform);
         noting.Reset();
         abandoned.BeginSideBySide({soOS, soMachine, soDisplay});
     }
