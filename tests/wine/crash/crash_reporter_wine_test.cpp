@@ -429,8 +429,14 @@ TEST_F(CrashDialogActionsWine, ShowOpensTheReportInTheTextEditorAndTheDialogCome
     }
     ASSERT_TRUE(editor) << "no text editor was started";
     testing_crash::EndProcess(editor->id);
-    EXPECT_NE(Lower(editor->commandLine).find(Lower(std::wstring(L"\"").append(report_).append(L"\""))),
-              std::wstring::npos)
+    // The report is the quoted argument. Wine's notepad ends that argument in place once it has
+    // parsed it (the closing quote becomes a zero), so a command line read after that shows a zero.
+    const std::wstring line = Lower(editor->commandLine);
+    const std::wstring opened = Lower(std::wstring(L"\"").append(report_));
+    const std::size_t at = line.find(opened);
+    ASSERT_NE(at, std::wstring::npos) << platform::win32::Narrow(editor->commandLine);
+    const std::size_t end = at + opened.size();
+    EXPECT_TRUE(end < line.size() && (line[end] == L'"' || line[end] == L'\0'))
         << platform::win32::Narrow(editor->commandLine);
     buttons = WaitForDialog();
     EXPECT_EQ(buttons.size(), 5u) << "the same choices again";
