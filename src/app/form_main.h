@@ -96,10 +96,12 @@ class TFormMain : public ui::TForm {
 
     // ---- window events
     void FormCreate();
-    // Starts gathering what the System page shows on worker threads, so the window can be built
-    // meanwhile; FormCreate fills the page once they are done. Optional: without it FormCreate
-    // gathers the same itself.
-    void BeginSystemPage();  // form_main_pages.cpp
+    // Starts gathering what the System page shows on a worker thread, so the window can be built
+    // meanwhile; FormCreate fills the page once that is done. Optional: without it FormCreate
+    // gathers the same itself. The rest of those areas waits for GatherSystemPageDetails (call it
+    // once the window is shown) or for the next refresh.
+    void BeginSystemPage();          // form_main_pages.cpp
+    void GatherSystemPageDetails();  // form_main_pages.cpp
     void FormClose();
     void FormDestroy();
     void FormAfterMonitorDpiChanged(int oldDpi, int newDpi);

@@ -37,12 +37,16 @@ void TFormMain::BeginSystemPage() {
     if (platform_.system != nullptr) {
         platform_.system->EnableFirmwarePrivilege();
     }
-    Ordex_SystemInfo->BeginSideBySide({inventory::soOS, inventory::soMachine, inventory::soDisplay});
+    Ordex_SystemInfo->BeginInBackground({inventory::soOS, inventory::soMachine, inventory::soDisplay});
+}
+
+void TFormMain::GatherSystemPageDetails() {
+    Ordex_SystemInfo->ReleaseDetails();
 }
 
 void TFormMain::FillSystemPage() {
-    // The three areas are independent; gathered side by side the page is ready sooner (and a
-    // gathering started by BeginSystemPage is waited for). The labels are filled here, on the
+    // The three areas are independent; gathered side by side the page is ready sooner. After
+    // BeginSystemPage only what the page shows is waited for. The labels are filled here, on the
     // window's thread, once all three are done.
     Ordex_SystemInfo->RefreshSideBySide({inventory::soOS, inventory::soMachine, inventory::soDisplay});
 

@@ -141,6 +141,8 @@ int Run() {
     }
     step.reset();
     untilShown.reset();
+    // The window is up: the System page's areas may now gather what the page does not show.
+    form.GatherSystemPageDetails();
     exitCode = RunMessageLoop(machine->dispatcher, handle);
 
     try {

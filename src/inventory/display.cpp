@@ -68,10 +68,8 @@ void TOrdex_Display::RefreshData(TScanObjects scanObjects) {
     const platform::IDeviceSetup* devices = Platform().deviceSetup;
     if (devices) {
         const bool propertyQuery = devices->HasPropertyQuery();
-        for (const platform::DeviceEntry& entry : devices->PresentDevices()) {
-            if (!core::SameText(entry.classGuid, platform::kDisplayClassGuid)) {
-                continue;
-            }
+        for (const platform::DeviceEntry& entry :
+             devices->PresentDevicesOfClass(platform::kDisplayClassGuid)) {
             TDisplayAdapter adapter;
             if (!propertyQuery) {
                 // Older systems: the registry properties and the resource list, no kernel graphics.

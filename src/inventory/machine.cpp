@@ -86,21 +86,31 @@ void TOrdex_Machine::Clear() {
 }
 
 void TOrdex_Machine::RefreshData(TScanObjects scanObjects) {
+    RefreshSummary(scanObjects);
+    RefreshDetails();
+}
+
+void TOrdex_Machine::RefreshSummary(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
     Clear();
     const auto* machine = Platform().machine;
-    DetectMachineTypes();
     adminRights_ = machine && machine->IsElevatedAdministrator();
-    ReadDomain();
     if (machine) {
         computer_ = machine->FirstDeviceDescriptionOfClass("computer").value_or("");
     }
     bios_->RefreshData(kAllScanObjects);
     smbios_->RefreshData(kAllScanObjects);
-    tpm_->RefreshData(kAllScanObjects);
     ReadClockValues();
     machineName_ = Platform().environment->ComputerName();
     user_ = LoggedUser().empty() ? Platform().environment->UserName() : LoggedUser();
+    SetDataAvailable(true);
+}
+
+void TOrdex_Machine::RefreshDetails() {
+    const auto* machine = Platform().machine;
+    DetectMachineTypes();
+    ReadDomain();
+    tpm_->RefreshData(kAllScanObjects);
     if (machine) {
         // A toggle key is on when its state byte is exactly 1 (toggled, not held down).
         const auto keys = machine->LockKeyStates();

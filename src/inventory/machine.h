@@ -20,6 +20,10 @@ class TOrdex_Machine : public TOrdex_Component {
 
     std::string ClassName() const override { return "TOrdex_Machine"; }
     void RefreshData(TScanObjects scanObjects) override;
+    // Summary: computer type, BIOS, SMBIOS, last boot, names. Details: process machine types,
+    // domain, TPM, lock keys, session, last shutdown, thermal zones.
+    void RefreshSummary(TScanObjects scanObjects) override;
+    void RefreshDetails() override;
     // Empties the BIOS value list and the SMBIOS collector and resets this collector's own values.
     void Clear() override;
 

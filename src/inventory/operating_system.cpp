@@ -125,6 +125,11 @@ void TOrdex_OperatingSystem::GetInstalledSuitesStr(std::vector<std::string>& lin
 }
 
 void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
+    RefreshSummary(scanObjects);
+    RefreshDetails();
+}
+
+void TOrdex_OperatingSystem::RefreshSummary(TScanObjects scanObjects) {
     TOrdex_Component::RefreshData(scanObjects);
     Clear();
     for (TOrdex_Component* sub :
@@ -132,13 +137,17 @@ void TOrdex_OperatingSystem::RefreshData(TScanObjects scanObjects) {
           static_cast<TOrdex_Component*>(localeInfo_), static_cast<TOrdex_Component*>(wei_)}) {
         sub->RefreshData(kAllScanObjects);
     }
-    ReadServerInfo();
     CopySnapshot();
     const OSSnapshotData& snapshot = OSSnapshot();
     data_.productKey = GetWindowsProductKey(
         *Platform().registry, IsWindows8OrLater(snapshot.TrueMajorVersion, snapshot.TrueMinorVersion));
     ReadLastUpdateDates();
     ReadCurrentVersion();
+    SetDataAvailable(true);
+}
+
+void TOrdex_OperatingSystem::RefreshDetails() {
+    ReadServerInfo();
     ReadProductOptions();
     ReadPolicies();
     if (detectUpdates_) {

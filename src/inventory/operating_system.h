@@ -47,6 +47,11 @@ class TOrdex_OperatingSystem : public TOrdex_Component {
 
     std::string ClassName() const override { return "TOrdex_OperatingSystem"; }
     void RefreshData(TScanObjects scanObjects) override;
+    // Summary: names, versions, install date and type, product id and key, registered user and
+    // organisation, last update dates. Details: everything else (server, policies, updates,
+    // folders, version record, WMI).
+    void RefreshSummary(TScanObjects scanObjects) override;
+    void RefreshDetails() override;
     void Clear() override;
 
     const TUpdateRecord& GetUpdateRec(std::size_t index) const { return data_.updates.at(index); }

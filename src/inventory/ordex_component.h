@@ -37,6 +37,12 @@ class TOrdex_Component : public core::TComponent {
 
     // Gathers the area now. Every override calls this first and sets DataAvailable as its last step.
     virtual void RefreshData(TScanObjects scanObjects);
+    // The same refresh in two parts, for an area that a summary of the machine shows (the System
+    // page) while the window is still being built: RefreshSummary gathers what the summary shows
+    // and sets DataAvailable, RefreshDetails the rest; one after the other they equal RefreshData.
+    // Here the summary is the whole refresh and nothing is left for the details.
+    virtual void RefreshSummary(TScanObjects scanObjects) { RefreshData(scanObjects); }
+    virtual void RefreshDetails() {}
     // Resets every gathered property to zero or empty; the flags stay as they are.
     virtual void Clear() = 0;
 

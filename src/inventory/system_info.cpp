@@ -1,7 +1,9 @@
 #include "inventory/system_info.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -135,6 +137,7 @@ TOrdex_SystemInfo::TOrdex_SystemInfo(core::TComponent* owner, const platform::Pl
 
 TOrdex_SystemInfo::~TOrdex_SystemInfo() {
     if (started_) {
+        ReleaseDetails();
         for (std::thread& worker : started_->workers) {
             worker.join();
         }
@@ -143,7 +146,7 @@ TOrdex_SystemInfo::~TOrdex_SystemInfo() {
                 try {
                     std::rethrow_exception(error);
                 } catch (...) {
-                    core::log::Swallowed("System information: a side-by-side refresh nobody waited for");
+                    core::log::Swallowed("System information: a background refresh nobody waited for");
                 }
             }
         }
@@ -232,11 +235,73 @@ void TOrdex_SystemInfo::StartSideBySide(std::initializer_list<TScanObject> areas
     StartWorkers(*started_, firstOnWorker);
 }
 
-void TOrdex_SystemInfo::BeginSideBySide(std::initializer_list<TScanObject> areas) {
-    StartSideBySide(areas, 0);
+void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run) {
+    const auto each = [&](const char* part, auto&& refresh) {
+        for (std::size_t i = 0; i < run.areas.size(); ++i) {
+            try {
+                const core::log::TTimedStep timed(part, ScanObjectInfoOf(run.areas[i]).componentName);
+                refresh(*Collector(run.areas[i]));
+            } catch (...) {
+                run.errors[i] = std::current_exception();
+            }
+        }
+    };
+    each("System information: summary", [](TOrdex_Component& c) { c.RefreshSummary(kAllScanObjects); });
+    const bool failed = std::any_of(run.errors.begin(), run.errors.end(),
+                                    [](const std::exception_ptr& e) { return bool(e); });
+    {
+        std::unique_lock lock(run.lock);
+        run.summariesDone = true;
+        run.summariesFailed = failed;
+        run.changed.notify_all();
+        if (failed) {
+            return;
+        }
+        run.changed.wait(lock, [&] { return run.detailsAllowed; });
+    }
+    each("System information: details", [](TOrdex_Component& c) { c.RefreshDetails(); });
+}
+
+void TOrdex_SystemInfo::BeginInBackground(std::initializer_list<TScanObject> areas) {
+    StartSideBySide(areas, areas.size());
+    TSideBySide& run = *started_;
+    try {
+        run.workers.emplace_back([this, &run] { RefreshInBackground(run); });
+    } catch (...) {
+        // No thread to be had: the whole refresh runs here, details included.
+        core::log::Swallowed("System information: no thread for the background refresh");
+        run.detailsAllowed = true;
+        RefreshInBackground(run);
+    }
+}
+
+void TOrdex_SystemInfo::ReleaseDetails() {
+    if (!started_) {
+        return;
+    }
+    const std::lock_guard lock(started_->lock);
+    started_->detailsAllowed = true;
+    started_->changed.notify_all();
+}
+
+void TOrdex_SystemInfo::TakeSummaries() {
+    TSideBySide& run = *started_;
+    bool failed = false;
+    {
+        std::unique_lock lock(run.lock);
+        run.changed.wait(lock, [&] { return run.summariesDone; });
+        failed = run.summariesFailed;
+    }
+    run.summariesTaken = true;
+    if (failed) {
+        FinishSideBySide();  // throws the first error; the next refresh gathers anew
+    }
+    SetLiveData(true);
+    refreshed_ = true;
 }
 
 void TOrdex_SystemInfo::FinishSideBySide() {
+    ReleaseDetails();
     const std::unique_ptr<TSideBySide> run = std::move(started_);
     for (std::thread& worker : run->workers) {
         worker.join();
@@ -251,8 +316,9 @@ void TOrdex_SystemInfo::FinishSideBySide() {
 }
 
 void TOrdex_SystemInfo::RefreshSideBySide(std::initializer_list<TScanObject> areas) {
-    if (started_ && std::equal(started_->areas.begin(), started_->areas.end(), areas.begin(), areas.end())) {
-        FinishSideBySide();
+    if (started_ && !started_->summariesTaken &&
+        std::equal(started_->areas.begin(), started_->areas.end(), areas.begin(), areas.end())) {
+        TakeSummaries();
         return;
     }
     // The calling thread takes the first area while the others run beside it.
@@ -264,6 +330,9 @@ void TOrdex_SystemInfo::RefreshSideBySide(std::initializer_list<TScanObject> are
 }
 
 void TOrdex_SystemInfo::Clear() {
+    if (started_) {
+        FinishSideBySide();  // the areas must not be cleared while a worker fills them
+    }
     for (TScanObject area : kClearOrder) {
         Collector(area)->Clear();
     }

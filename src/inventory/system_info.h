@@ -1,9 +1,11 @@
 #pragma once
 // The aggregate: owns one collector per area and refreshes the areas a caller names.
 #include <array>
+#include <condition_variable>
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +25,7 @@ namespace inventory {
 class TOrdex_SystemInfo : public TOrdex_Component {
   public:
     TOrdex_SystemInfo(core::TComponent* owner, const platform::Platform& platform);
-    // Waits for a refresh started with BeginSideBySide that nobody finished.
+    // Lets a refresh begun in the background finish and waits for it.
     ~TOrdex_SystemInfo() override;
     TOrdex_SystemInfo(const TOrdex_SystemInfo&) = delete;
     TOrdex_SystemInfo& operator=(const TOrdex_SystemInfo&) = delete;
@@ -40,13 +42,20 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // first), and returns when all are done; the first error, in the order given, reaches the
     // caller. Only for areas whose collectors share nothing and whose platform objects may be used
     // from several threads at once: the operating system, the machine and the graphics adapters.
-    // A refresh started by BeginSideBySide for the same areas is finished instead of started again.
+    // A refresh begun in the background for the same areas whose summaries nobody took yet is not
+    // started again: the call waits for those summaries and returns (see BeginInBackground).
     void RefreshSideBySide(std::initializer_list<TScanObject> areas);
-    // Starts refreshing the named areas side by side, every one on its own thread, and returns at
-    // once, so the caller can go on with other work (building the window) meanwhile. The next
-    // RefreshSideBySide waits for them. The same rules on areas apply; the caller must not touch
-    // these areas' collectors until then.
-    void BeginSideBySide(std::initializer_list<TScanObject> areas);
+    // Starts refreshing the named areas on one worker thread and returns at once, so the caller can
+    // build the window meanwhile. The worker gathers each area's summary (RefreshSummary), then
+    // waits for ReleaseDetails before it gathers their details, so that it does not compete with
+    // the window for the processor before the window is shown. The next RefreshSideBySide of the
+    // same areas waits for the summaries only; after it the caller may read what the summaries
+    // hold, and nothing else of these areas until the next refresh, Clear or the destructor, which
+    // let the details run and wait for them (their error, if any, reaches that caller). The same
+    // rules on areas as for RefreshSideBySide apply.
+    void BeginInBackground(std::initializer_list<TScanObject> areas);
+    // Lets a refresh begun in the background gather its details; nothing when there is none.
+    void ReleaseDetails();
     void Clear() override;
 
     // The collector of an area; never null.
@@ -92,11 +101,18 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     bool Refreshed() const { return refreshed_; }
 
   private:
-    // Areas being refreshed on worker threads, each with the error it ended with.
+    // Areas being refreshed on worker threads, each with the error it ended with. The flags are
+    // those of a run begun in the background (BeginInBackground).
     struct TSideBySide {
         std::vector<TScanObject> areas;
         std::vector<std::exception_ptr> errors;
         std::vector<std::thread> workers;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool summariesDone = false;    // under lock
+        bool summariesFailed = false;  // under lock; no details follow then
+        bool detailsAllowed = false;   // under lock
+        bool summariesTaken = false;   // the caller's thread only
     };
     // Starts a side-by-side refresh of `areas` after finishing one still running; the areas from
     // index `firstOnWorker` go to workers, the ones before it are left to the caller.
@@ -105,6 +121,10 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // thread can be had); the areas before `first` are left to the caller.
     void StartWorkers(TSideBySide& run, std::size_t first);
     void RefreshArea(TSideBySide& run, std::size_t index);
+    // The background worker: every area's summary, the wait for ReleaseDetails, every area's details.
+    void RefreshInBackground(TSideBySide& run);
+    // Waits for the summaries of the run begun in the background; their first error is thrown.
+    void TakeSummaries();
     // Waits for the started refresh; its first error, in the order the areas were named, is thrown.
     void FinishSideBySide();
 

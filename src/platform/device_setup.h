@@ -75,9 +75,9 @@ inline constexpr std::uint32_t kSpdrpLocationInformation = 0x0D;
 class IDeviceSetup {
   public:
     virtual ~IDeviceSetup() = default;
-    // Every present device of every class of the current hardware profile, in the system's order;
-    // empty when the set cannot be built.
-    virtual std::vector<DeviceEntry> PresentDevices() const = 0;
+    // Every present device of the setup class `classGuid` ("{4D36E968-...}", any case) in the
+    // current hardware profile, in the system's order; empty when the set cannot be built.
+    virtual std::vector<DeviceEntry> PresentDevicesOfClass(std::string_view classGuid) const = 0;
     // False on systems without the unified property call (before Windows Vista).
     virtual bool HasPropertyQuery() const = 0;
     // The property, read into a 513-byte buffer; nullopt when the device lacks it, it does not fit

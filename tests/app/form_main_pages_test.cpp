@@ -35,11 +35,24 @@ std::string MachineFolder(const char* name) {
     return (std::filesystem::path(QUILLON_TEST_DATA) / "machines" / name).string();
 }
 
-TEST(SystemPage, RowsOfTheCapturedWindows11Machine) {
+// Filled as at start-up (gathering begun while the window is built, then the page filled) or as
+// a page button fills it: the same rows either way.
+class SystemPageOfWindows11 : public testing::TestWithParam<bool> {};
+
+TEST_P(SystemPageOfWindows11, RowsOfTheCapturedMachine) {
     PagesTest t;
     ASSERT_TRUE(platform::capture::LoadCapturedMachine(t.machine, MachineFolder("win11-pro")));
+    // The snapshot is taken once per process: this machine's replaces whatever an earlier test took.
+    inventory::ReplaceOSSnapshot(inventory::ComputeOSSnapshot(t.machine.Get()));
     t.Create();
+    const bool begunAtStartUp = GetParam();
+    if (begunAtStartUp) {
+        t.form->BeginSystemPage();
+    }
     t.form->FillSystemPage();
+    if (begunAtStartUp) {
+        t.form->GatherSystemPageDetails();
+    }
     const app::TFormMain& f = *t.form;
     const std::pair<ui::TValueLabel*, std::string> rows[] = {
         {f.LabelSystemOSName, "Windows 11 Pro x64"},
@@ -67,6 +80,11 @@ TEST(SystemPage, RowsOfTheCapturedWindows11Machine) {
         EXPECT_EQ(label->Caption(), expected) << label->Name();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FilledAs, SystemPageOfWindows11, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AtStartUp" : "ByThePageButton";
+                         });
 
 TEST(SystemPage, UnknownDatesShowEmpty) {
     PagesTest t;

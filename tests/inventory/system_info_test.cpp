@@ -1,16 +1,23 @@
 #include "inventory/system_info.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/json_writer.h"
+#include "inventory/os/os_snapshot.h"
+#include "platform/capture/captured_machine.h"
 #include "platform/fake/fake_platform.h"
+#include "qinfo/machine_json.h"
+#include "qinfo/os_json.h"
 
 namespace inventory {
 namespace {
@@ -276,66 +283,181 @@ TEST_F(SystemInfoTest, SideBySideErrorOfAWorkerReachesTheCallerAfterTheOthersFin
     EXPECT_FALSE(info.Refreshed());
 }
 
-// A side-by-side refresh started ahead (BeginSideBySide) on a machine whose host-name answers are
-// counted per thread.
-class BegunSideBySide : public SystemInfoTest {
+// Notes the thread of every WMI query; can fail the domain query (a detail of the machine area).
+class ThreadNotingWmi : public platform::fake::FakeWmi {
+  public:
+    bool failDomain = false;
+    mutable std::mutex mutex;
+    std::vector<std::pair<std::string, std::thread::id>> asked;
+
+    std::optional<std::vector<platform::WmiRow>> QueryInstances(std::string_view nameSpace,
+                                                                std::string_view className) override {
+        {
+            const std::lock_guard lock(mutex);
+            asked.emplace_back(className, std::this_thread::get_id());
+        }
+        if (failDomain && className == "Win32_ComputerSystem") {
+            throw std::runtime_error("domain query failed");
+        }
+        return FakeWmi::QueryInstances(nameSpace, className);
+    }
+    void Forget() {
+        const std::lock_guard lock(mutex);
+        asked.clear();
+    }
+    // The threads that asked for `className`, one entry per query.
+    std::vector<std::thread::id> AskedFor(std::string_view className) {
+        const std::lock_guard lock(mutex);
+        std::vector<std::thread::id> threads;
+        for (const auto& [name, thread] : asked) {
+            if (name == className) {
+                threads.push_back(thread);
+            }
+        }
+        return threads;
+    }
+};
+
+// A refresh of the System page's areas begun in the background (BeginInBackground), on a machine
+// whose host-name reads (one per area's summary) and WMI queries (the domain and the operating
+// system's counts are details) are noted per thread.
+class BegunInBackground : public SystemInfoTest {
   protected:
-    BegunSideBySide() { platform.network = &noting; }
+    BegunInBackground() {
+        platform.network = &noting;
+        platform.wmi = &wmi;
+        wmi.Add("root\\CIMV2", "Win32_ComputerSystem",
+                {{"PartOfDomain", "True"}, {"Domain", "corp.example"}});
+    }
 
     // How many host-name answers one plain side-by-side refresh of the three areas takes.
     int CallsOfOneRefresh() {
         TOrdex_SystemInfo reference(nullptr, platform);
         noting.Reset();
         reference.RefreshSideBySide({soOS, soMachine, soDisplay});
+        wmi.Forget();
         return noting.calls;
     }
 
     ThreadNotingNetwork noting;
+    ThreadNotingWmi wmi;
     platform::Platform platform = machine.Get();
 };
 
-TEST_F(BegunSideBySide, RunsAwayFromTheCallerAndIsFinishedNotRepeated) {
-    const int callsOfOneRefresh = CallsOfOneRefresh();
+TEST_F(BegunInBackground, HandsOverTheSummariesAndGathersTheDetailsOnlyWhenReleased) {
     TOrdex_SystemInfo info(nullptr, platform);
     noting.Reset();
-    info.BeginSideBySide({soOS, soMachine, soDisplay});
+    info.BeginInBackground({soOS, soMachine, soDisplay});
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
     EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine, soDisplay}));
-    // The aggregate's own refresh asks on the caller's thread; the three areas ran on three others.
-    EXPECT_EQ(noting.threads.size(), 4u);
-    EXPECT_EQ(noting.threads.count(noting.home), 1u);
-    // Each area once: the second call waited instead of gathering again.
-    EXPECT_EQ(noting.calls, callsOfOneRefresh);
     EXPECT_TRUE(info.Refreshed());
+    // The aggregate's own refresh asked on the caller's thread; the three summaries on one other.
+    EXPECT_EQ(noting.threads.size(), 2u);
+    EXPECT_EQ(noting.threads.count(noting.home), 1u);
+    EXPECT_EQ(info.Machine()->MachineName(), machine.environment.computerName);
+    // No detail yet, however long the worker had.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(wmi.AskedFor("Win32_ComputerSystem").empty());
+    EXPECT_TRUE(wmi.AskedFor("Win32_OperatingSystem").empty());
+    EXPECT_FALSE(info.Machine()->IsInDomain());
+
+    info.ReleaseDetails();
+    info.RefreshData({soCPU});  // waits for the details
+    const auto domainAsked = wmi.AskedFor("Win32_ComputerSystem");
+    ASSERT_EQ(domainAsked.size(), 1u);
+    EXPECT_NE(domainAsked[0], noting.home);
+    EXPECT_EQ(wmi.AskedFor("Win32_OperatingSystem").size(), 1u);
+    EXPECT_TRUE(info.Machine()->IsInDomain());
+    EXPECT_EQ(info.Machine()->JoinedTo(), "corp.example");
 }
 
-TEST_F(BegunSideBySide, HandsItsErrorToWhoeverWaits) {
+TEST_F(BegunInBackground, HandsAFailedSummaryToWhoeverWaitsAndGathersAnewNextTime) {
     noting.failAway = true;
     TOrdex_SystemInfo info(nullptr, platform);
-    info.BeginSideBySide({soOS, soMachine, soDisplay});
+    info.BeginInBackground({soOS, soMachine, soDisplay});
     EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
     EXPECT_FALSE(info.Refreshed());
+    // No details follow a failed summary.
+    EXPECT_TRUE(wmi.AskedFor("Win32_ComputerSystem").empty());
     // The error was handed over once; the next refresh gathers anew and succeeds.
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
     EXPECT_TRUE(info.Refreshed());
+    EXPECT_TRUE(info.Machine()->IsInDomain());
 }
 
-TEST_F(BegunSideBySide, IsWaitedForByOtherRefreshesAndOnDestruction) {
+TEST_F(BegunInBackground, HandsAFailedDetailToTheNextRefresh) {
+    wmi.failDomain = true;
+    TOrdex_SystemInfo info(nullptr, platform);
+    info.BeginInBackground({soOS, soMachine, soDisplay});
+    info.RefreshSideBySide({soOS, soMachine, soDisplay});
+    info.ReleaseDetails();
+    EXPECT_THROW(info.RefreshData({soCPU}), std::runtime_error);
+    wmi.failDomain = false;
+    info.RefreshData({soCPU});
+    EXPECT_TRUE(info.CPU()->DataAvailable());
+}
+
+TEST_F(BegunInBackground, IsFinishedByOtherRefreshesAndOnDestructionWithoutARelease) {
     const int callsOfOneRefresh = CallsOfOneRefresh();
     {
         TOrdex_SystemInfo info(nullptr, platform);
-        info.BeginSideBySide({soOS, soMachine, soDisplay});
+        info.BeginInBackground({soOS, soMachine, soDisplay});
         info.RefreshData({soCPU});
         EXPECT_TRUE(info.OS()->DataAvailable());
         EXPECT_TRUE(info.Display()->DataAvailable());
+        EXPECT_TRUE(info.Machine()->IsInDomain());
     }
+    {
+        TOrdex_SystemInfo summariesTaken(nullptr, platform);
+        summariesTaken.BeginInBackground({soOS, soMachine, soDisplay});
+        summariesTaken.RefreshSideBySide({soOS, soMachine, soDisplay});
+        summariesTaken.ReleaseDetails();
+        summariesTaken.RefreshData({});
+        // A second refresh of the same areas gathers anew instead of taking the same summaries.
+        noting.Reset();
+        summariesTaken.RefreshSideBySide({soOS, soMachine, soDisplay});
+        EXPECT_EQ(noting.calls, callsOfOneRefresh);
+    }
+    const std::size_t domainQueries = wmi.AskedFor("Win32_ComputerSystem").size();
     {
         TOrdex_SystemInfo abandoned(nullptr, platform);
         noting.Reset();
-        abandoned.BeginSideBySide({soOS, soMachine, soDisplay});
+        abandoned.BeginInBackground({soOS, soMachine, soDisplay});
     }
-    // Destruction waited until every area was gathered.
+    // Destruction let the details run and waited until every area was gathered.
     EXPECT_EQ(noting.calls, callsOfOneRefresh);
+    EXPECT_EQ(wmi.AskedFor("Win32_ComputerSystem").size(), domainQueries + 1);
+}
+
+// Every property of the operating-system and machine areas, as the console companion prints them.
+std::string AreasAsJson(const TOrdex_SystemInfo& info, const platform::IFirmware* firmware) {
+    core::JsonWriter json;
+    json.BeginObject();
+    qinfo::WriteOperatingSystem(json, *info.OS());
+    qinfo::WriteMachine(json, *info.Machine(), firmware);
+    json.EndObject();
+    return json.Text();
+}
+
+TEST(SummaryAndDetails, TogetherGatherWhatAPlainRefreshGathersOnTheCapturedWindows11Machine) {
+    FakePlatform machine;
+    ASSERT_TRUE(platform::capture::LoadCapturedMachine(machine, QUILLON_TEST_DATA "/machines/win11-pro"));
+    const platform::Platform bundle = machine.Get();
+    ReplaceOSSnapshot(ComputeOSSnapshot(bundle));
+    TOrdex_SystemInfo plain(nullptr, bundle);
+    plain.RefreshData({soOS, soMachine});
+    TOrdex_SystemInfo begun(nullptr, bundle);
+    begun.BeginInBackground({soOS, soMachine});
+    begun.RefreshSideBySide({soOS, soMachine});
+    const std::string expected = AreasAsJson(plain, bundle.firmware);
+    // The details of this capture hold something (its WMI counts, its folders, ...).
+    EXPECT_NE(AreasAsJson(begun, bundle.firmware), expected);
+    begun.ReleaseDetails();
+    begun.RefreshData({});  // waits for the details
+    EXPECT_EQ(AreasAsJson(begun, bundle.firmware), expected);
+    // The capture's values reached both (a refresh that gathered nothing would agree as well).
+    EXPECT_NE(expected.find("DESKTOP-1"), std::string::npos);
+    EXPECT_NE(expected.find("Windows 11 Pro"), std::string::npos);
 }
 
 TEST_F(SystemInfoTest, DiskDescribesTheWindowsDrive) {

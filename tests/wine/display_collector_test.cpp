@@ -19,7 +19,7 @@ namespace {
 TEST(WineDisplay, DeviceSetupAndKernelGraphicsReachWinesAdapter) {
     platform::win32::Win32DeviceSetup devices;
     ASSERT_TRUE(devices.HasPropertyQuery());
-    const auto present = devices.PresentDevices();
+    const auto present = devices.PresentDevicesOfClass(platform::kDisplayClassGuid);
     const auto display = std::find_if(present.begin(), present.end(), [](const platform::DeviceEntry& e) {
         return core::SameText(e.classGuid, platform::kDisplayClassGuid);
     });

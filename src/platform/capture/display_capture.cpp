@@ -323,9 +323,13 @@ void LoadCapturedDisplay(fake::FakeDeviceSetup& devices, fake::FakeKernelGraphic
     }
 }
 
-std::vector<DeviceEntry> RecordingDeviceSetup::PresentDevices() const {
-    auto entries = inner_.PresentDevices();
-    recorded.devices = entries;
+std::vector<DeviceEntry> RecordingDeviceSetup::PresentDevicesOfClass(std::string_view classGuid) const {
+    auto entries = inner_.PresentDevicesOfClass(classGuid);
+    // The class's list replaces what an earlier call recorded for it; other classes stay.
+    std::erase_if(recorded.devices, [&](const DeviceEntry& recordedEntry) {
+        return core::SameText(recordedEntry.classGuid, classGuid);
+    });
+    recorded.devices.insert(recorded.devices.end(), entries.begin(), entries.end());
     return entries;
 }
 

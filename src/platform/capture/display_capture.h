@@ -42,7 +42,7 @@ class RecordingDeviceSetup : public IDeviceSetup {
   public:
     explicit RecordingDeviceSetup(const IDeviceSetup& inner) : inner_(inner) {}
 
-    std::vector<DeviceEntry> PresentDevices() const override;
+    std::vector<DeviceEntry> PresentDevicesOfClass(std::string_view classGuid) const override;
     bool HasPropertyQuery() const override;
     std::optional<DeviceProperty> GetDeviceProperty(std::string_view instanceId,
                                                     const DevicePropertyKey& key) const override;

@@ -37,7 +37,15 @@ class FakeDeviceSetup : public IDeviceSetup {
             kDevPropTypeString, core::Utf8ToUtf16LeBytes(text, true)};
     }
 
-    std::vector<DeviceEntry> PresentDevices() const override { return devices; }
+    std::vector<DeviceEntry> PresentDevicesOfClass(std::string_view classGuid) const override {
+        std::vector<DeviceEntry> ofClass;
+        for (const DeviceEntry& entry : devices) {
+            if (core::SameText(entry.classGuid, classGuid)) {
+                ofClass.push_back(entry);
+            }
+        }
+        return ofClass;
+    }
     bool HasPropertyQuery() const override { return propertyQuery; }
     std::optional<DeviceProperty> GetDeviceProperty(std::string_view instanceId,
                                                     const DevicePropertyKey& key) const override {

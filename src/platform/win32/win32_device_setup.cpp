@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace platform::win32 {
@@ -39,7 +40,7 @@ constexpr DWORD kPropertyBufferSize = 513;
 
 GetDevicePropertyFn PropertyCall() {
     static const GetDevicePropertyFn call =
-        ProcAddress<GetDevicePropertyFn>(::GetModuleHandleW(L"setupapi.dll"), "SetupDiGetDevicePropertyW");
+        SystemFunction<GetDevicePropertyFn>(L"setupapi.dll", "SetupDiGetDevicePropertyW");
     return call;
 }
 
@@ -70,10 +71,16 @@ std::optional<OpenedDevice> OpenDevice(std::string_view instanceId) {
 
 }  // namespace
 
-std::vector<DeviceEntry> Win32DeviceSetup::PresentDevices() const {
+std::vector<DeviceEntry> Win32DeviceSetup::PresentDevicesOfClass(std::string_view classGuid) const {
     std::vector<DeviceEntry> entries;
-    UniqueDeviceInfoSet set(
-        ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT));
+    const std::vector<std::uint8_t> bytes = GuidBytes(classGuid);
+    if (bytes.size() != sizeof(GUID)) {
+        return entries;
+    }
+    GUID deviceClass{};
+    std::memcpy(&deviceClass, bytes.data(), sizeof deviceClass);
+    // Only that class's devices: every class's would cost tens of milliseconds more to list.
+    UniqueDeviceInfoSet set(::SetupDiGetClassDevsW(&deviceClass, nullptr, nullptr, DIGCF_PRESENT));
     if (!set) {
         core::log::Warning("Device setup", "the present devices cannot be listed");
         return entries;

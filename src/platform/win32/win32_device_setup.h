@@ -6,7 +6,7 @@ namespace platform::win32 {
 // The setup API of setupapi.dll; the unified property call is looked up at run time (Vista and later).
 class Win32DeviceSetup : public IDeviceSetup {
   public:
-    std::vector<DeviceEntry> PresentDevices() const override;
+    std::vector<DeviceEntry> PresentDevicesOfClass(std::string_view classGuid) const override;
     bool HasPropertyQuery() const override;
     std::optional<DeviceProperty> GetDeviceProperty(std::string_view instanceId,
                                                     const DevicePropertyKey& key) const override;

@@ -3,17 +3,19 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/text.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace platform::win32 {
 namespace {
 
-// The device-information set of every device of every class.
+// A device-information set.
 struct DeviceInfoSetTraits {
     using Type = HDEVINFO;
     static HDEVINFO Empty() { return INVALID_HANDLE_VALUE; }
@@ -97,17 +99,36 @@ bool Win32MachineInfo::IsElevatedAdministrator() const {
 }
 
 std::optional<std::string> Win32MachineInfo::FirstDeviceDescriptionOfClass(std::string_view className) const {
-    UniqueDeviceInfoSet set(::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES));
-    if (!set) {
-        return std::nullopt;
+    // Only the devices of the classes registered under that name are listed: every device of every
+    // class (the registry's whole device tree) would take tens of milliseconds. A device's class
+    // name is its class's registered name, so a name no class has matches no device.
+    const std::wstring name = Widen(className);
+    std::vector<GUID> classes(4);
+    DWORD count = 0;
+    if (!::SetupDiClassGuidsFromNameW(name.c_str(), classes.data(), static_cast<DWORD>(classes.size()),
+                                      &count)) {
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || count == 0) {
+            return std::nullopt;
+        }
+        classes.resize(count);
+        if (!::SetupDiClassGuidsFromNameW(name.c_str(), classes.data(), count, &count)) {
+            return std::nullopt;
+        }
     }
+    classes.resize(std::min<std::size_t>(count, classes.size()));
     const auto getProperty =
-        ProcAddress<GetDevicePropertyFn>(::GetModuleHandleW(L"setupapi.dll"), "SetupDiGetDevicePropertyW");
-    SP_DEVINFO_DATA device{};
-    device.cbSize = sizeof device;
-    for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set.Get(), i, &device); ++i) {
-        if (core::SameText(DeviceText(set.Get(), device, getProperty, 9, SPDRP_CLASS), className)) {
-            return DeviceText(set.Get(), device, getProperty, 2, SPDRP_DEVICEDESC);
+        SystemFunction<GetDevicePropertyFn>(L"setupapi.dll", "SetupDiGetDevicePropertyW");
+    for (const GUID& deviceClass : classes) {
+        UniqueDeviceInfoSet set(::SetupDiGetClassDevsW(&deviceClass, nullptr, nullptr, 0));
+        if (!set) {
+            continue;
+        }
+        SP_DEVINFO_DATA device{};
+        device.cbSize = sizeof device;
+        for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set.Get(), i, &device); ++i) {
+            if (core::SameText(DeviceText(set.Get(), device, getProperty, 9, SPDRP_CLASS), className)) {
+                return DeviceText(set.Get(), device, getProperty, 2, SPDRP_DEVICEDESC);
+            }
         }
     }
     return std::nullopt;

@@ -20,9 +20,14 @@ constexpr std::size_t kMaxHostNameLength = 64;
 
 }  // namespace
 
-Win32Network::Win32Network() {
-    WSADATA data{};
-    started_ = ::WSAStartup(MAKEWORD(1, 1), &data) == 0;
+Win32Network::Win32Network() = default;
+
+bool Win32Network::Started() const {
+    std::call_once(startOnce_, [this] {
+        WSADATA data{};
+        started_ = ::WSAStartup(MAKEWORD(1, 1), &data) == 0;
+    });
+    return started_;
 }
 
 Win32Network::~Win32Network() {
@@ -33,7 +38,7 @@ Win32Network::~Win32Network() {
 
 std::optional<std::string> Win32Network::LocalHostName() const {
     char buffer[256] = {};
-    if (!started_ || ::gethostname(buffer, sizeof(buffer)) != 0) {
+    if (!Started() || ::gethostname(buffer, sizeof(buffer)) != 0) {
         return std::nullopt;
     }
     // gethostname answers in the ANSI code page.
@@ -50,7 +55,7 @@ std::optional<std::string> Win32Network::LocalHostName() const {
 }
 
 std::optional<std::vector<std::string>> Win32Network::ResolveIPv4(const std::string& hostName) const {
-    if (!started_ || hostName.empty()) {
+    if (hostName.empty() || !Started()) {
         return std::nullopt;
     }
     ADDRINFOW hints{};

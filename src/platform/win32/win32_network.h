@@ -1,9 +1,12 @@
 #pragma once
+#include <mutex>
+
 #include "platform/network.h"
 
 namespace platform::win32 {
 
-// Winsock is started (version 1.1) for the object's lifetime.
+// Winsock (version 1.1) is started by the first call that needs it, from any thread, and ended with
+// the object: a program that never asks the network does not load it.
 class Win32Network : public INetwork {
   public:
     Win32Network();
@@ -15,7 +18,10 @@ class Win32Network : public INetwork {
     std::optional<std::vector<std::string>> ResolveIPv4(const std::string& hostName) const override;
 
   private:
-    bool started_ = false;
+    bool Started() const;
+
+    mutable std::once_flag startOnce_;
+    mutable bool started_ = false;
 };
 
 }  // namespace platform::win32

@@ -1,9 +1,12 @@
 // The Win32 side of the seam on a real (or Wine) system: answers that must hold anywhere.
 #include <windows.h>
+#include <devpropdef.h>
+#include <setupapi.h>
 #include <wtsapi32.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_machine_info.h"
 #include "platform/win32/win32_modules.h"
 #include "platform/win32/win32_network.h"
 #include "platform/win32/win32_system_control.h"
@@ -112,6 +116,54 @@ TEST(Win32ModuleLoader, MissingOrPathLikeNamesGiveNothing) {
     EXPECT_EQ(loader.LoadByName("missing_quillon_library.dll"), nullptr);
     EXPECT_EQ(loader.LoadByName("..\\testbin\\platform_probe.dll"), nullptr);  // names only
     EXPECT_EQ(loader.LoadByName(""), nullptr);
+}
+
+// One text of a device: the unified property (DEVPKEY_Device_*, {a45c254e-...}) where the call
+// exists, else the registry property.
+std::string DeviceTextOf(HDEVINFO set, SP_DEVINFO_DATA& device, ULONG pid, DWORD registryProperty) {
+    using GetPropertyFn = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const DEVPROPKEY*, DEVPROPTYPE*, PBYTE,
+                                        DWORD, PDWORD, DWORD);
+    const auto getProperty = reinterpret_cast<GetPropertyFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"setupapi.dll"), "SetupDiGetDevicePropertyW")));
+    wchar_t text[512] = {};
+    const DEVPROPKEY key{{0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, pid};
+    DEVPROPTYPE type = 0;
+    const bool read = getProperty ? getProperty(set, &device, &key, &type, reinterpret_cast<BYTE*>(text),
+                                                sizeof text - sizeof(wchar_t), nullptr, 0)
+                                  : SetupDiGetDeviceRegistryPropertyW(set, &device, registryProperty, nullptr,
+                                                                      reinterpret_cast<BYTE*>(text),
+                                                                      sizeof text - sizeof(wchar_t), nullptr);
+    return read ? Narrow(text) : std::string();
+}
+
+// The description of the first device whose class name is `className`, found the slow way: every
+// device of every class, each one's class name compared.
+std::optional<std::string> FirstDescriptionAmongAllDevices(std::string_view className) {
+    const HDEVINFO set = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
+    if (set == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD i = 0; !found && SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+        if (core::SameText(DeviceTextOf(set, device, 9, SPDRP_CLASS), className)) {
+            found = DeviceTextOf(set, device, 2, SPDRP_DEVICEDESC);
+        }
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return found;
+}
+
+TEST(Win32MachineInfo, FirstDeviceOfAClassAgreesWithTheWholeDeviceList) {
+    const Win32MachineInfo machine;
+    // Wine answers no class name through the unified property call: there both find nothing.
+    for (const char* className :
+         {"Computer", "Display", "dISPLAY", "System", "Monitor", "HIDClass", "NoSuchDeviceClassAnywhere"}) {
+        EXPECT_EQ(machine.FirstDeviceDescriptionOfClass(className),
+                  FirstDescriptionAmongAllDevices(className))
+            << className;
+    }
 }
 
 TEST(Win32Clock, TicksAndLocalTime) {
