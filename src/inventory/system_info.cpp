@@ -137,18 +137,10 @@ TOrdex_SystemInfo::TOrdex_SystemInfo(core::TComponent* owner, const platform::Pl
 
 TOrdex_SystemInfo::~TOrdex_SystemInfo() {
     if (started_) {
-        ReleaseDetails();
-        for (std::thread& worker : started_->workers) {
-            worker.join();
-        }
-        for (const std::exception_ptr& error : started_->errors) {
-            if (error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (...) {
-                    core::log::Swallowed("System information: a background refresh nobody waited for");
-                }
-            }
+        try {
+            FinishSideBySide();
+        } catch (...) {
+            core::log::Swallowed("System information: a background refresh nobody waited for");
         }
     }
 }
@@ -198,14 +190,19 @@ void TOrdex_SystemInfo::RefreshData(TScanObjects scanObjects) {
     refreshed_ = true;
 }
 
-void TOrdex_SystemInfo::RefreshArea(TSideBySide& run, std::size_t index) {
+void TOrdex_SystemInfo::RefreshArea(TSideBySide& run, std::size_t index, std::string_view part,
+                                    const std::function<void(TOrdex_Component&)>& refresh) {
     try {
-        const core::log::TTimedStep timed("System information: refresh",
-                                          ScanObjectInfoOf(run.areas[index]).componentName);
-        Collector(run.areas[index])->RefreshData(kAllScanObjects);
+        const core::log::TTimedStep timed(part, ScanObjectInfoOf(run.areas[index]).componentName);
+        refresh(*Collector(run.areas[index]));
     } catch (...) {
         run.errors[index] = std::current_exception();
     }
+}
+
+void TOrdex_SystemInfo::RefreshArea(TSideBySide& run, std::size_t index) {
+    RefreshArea(run, index, "System information: refresh",
+                [](TOrdex_Component& c) { c.RefreshData(kAllScanObjects); });
 }
 
 void TOrdex_SystemInfo::StartWorkers(TSideBySide& run, std::size_t first) {
@@ -236,14 +233,9 @@ void TOrdex_SystemInfo::StartSideBySide(std::initializer_list<TScanObject> areas
 }
 
 void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run) {
-    const auto each = [&](const char* part, auto&& refresh) {
+    const auto each = [&](std::string_view part, const std::function<void(TOrdex_Component&)>& refresh) {
         for (std::size_t i = 0; i < run.areas.size(); ++i) {
-            try {
-                const core::log::TTimedStep timed(part, ScanObjectInfoOf(run.areas[i]).componentName);
-                refresh(*Collector(run.areas[i]));
-            } catch (...) {
-                run.errors[i] = std::current_exception();
-            }
+            RefreshArea(run, i, part, refresh);
         }
     };
     each("System information: summary", [](TOrdex_Component& c) { c.RefreshSummary(kAllScanObjects); });
@@ -263,7 +255,7 @@ void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run) {
 }
 
 void TOrdex_SystemInfo::BeginInBackground(std::initializer_list<TScanObject> areas) {
-    StartSideBySide(areas, areas.size());
+    StartSideBySide(areas, areas.size());  // no area to a worker of its own: one worker takes them all
     TSideBySide& run = *started_;
     try {
         run.workers.emplace_back([this, &run] { RefreshInBackground(run); });

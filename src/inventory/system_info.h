@@ -3,10 +3,12 @@
 #include <array>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -120,6 +122,10 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // Starts every area of `areas` from index `first` on a worker (on the calling thread when no
     // thread can be had); the areas before `first` are left to the caller.
     void StartWorkers(TSideBySide& run, std::size_t first);
+    // One part of one area's refresh, timed in the log under `part`; its error is kept in the run.
+    void RefreshArea(TSideBySide& run, std::size_t index, std::string_view part,
+                     const std::function<void(TOrdex_Component&)>& refresh);
+    // The whole refresh of one area.
     void RefreshArea(TSideBySide& run, std::size_t index);
     // The background worker: every area's summary, the wait for ReleaseDetails, every area's details.
     void RefreshInBackground(TSideBySide& run);
