@@ -2,12 +2,16 @@
 
 #include <cwchar>
 
+#include "platform/win32/system_library.h"
+
 namespace ui::win32 {
 namespace {
 
 // Not declared by every MinGW release; the values are fixed by the system.
 using SetDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 const HANDLE kPerMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
 
 template <typename Fn>
@@ -41,6 +45,19 @@ std::optional<int> DpiOverride() {
     return static_cast<int>(value);
 }
 
+namespace {
+
+int SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
 int WindowDpi(HWND window) {
     if (const auto forced = DpiOverride()) {
         return *forced;
@@ -52,12 +69,19 @@ int WindowDpi(HWND window) {
             }
         }
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) {
-        ReleaseDC(nullptr, screen);
+    return SystemDpi();
+}
+
+int MonitorDpi(HMONITOR monitor) {
+    if (const auto forced = DpiOverride()) {
+        return *forced;
     }
-    return dpi > 0 ? dpi : 96;
+    const auto fn = platform::win32::SystemFunction<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0, y = 0;
+    if (monitor && fn && SUCCEEDED(fn(monitor, kEffectiveDpi, &x, &y)) && y != 0) {
+        return static_cast<int>(y);
+    }
+    return SystemDpi();
 }
 
 }  // namespace ui::win32

@@ -16,6 +16,10 @@ std::optional<int> DpiOverride();
 // The override if set, else the DPI of the window's monitor, else the system DPI.
 int WindowDpi(HWND window);
 
+// What WindowDpi will say of a window on `monitor`, before there is one: the override if set, else
+// the monitor's effective DPI, else the system DPI.
+int MonitorDpi(HMONITOR monitor);
+
 inline int ScaleByDpi(int designPx, int dpi) {
     return MulDiv(designPx, dpi, 96);
 }

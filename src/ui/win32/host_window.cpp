@@ -43,15 +43,23 @@ TWin32Window::TWin32Window(IWindowClient& client, TWindowOptions options)
         RegisterClassExW(&wc);
     }
     const std::wstring title = platform::win32::Widen(options_.title);
+    // Made where it will show, in its size for the primary monitor's DPI: moving it afterwards
+    // would cost the window manager another round trip before the window can appear.
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const int expectedDpi = MonitorDpi(primary);
+    const RECT bounds = CenteredBounds(primary, expectedDpi);
     // WS_SYSMENU and WS_MINIMIZEBOX keep the borderless window on the taskbar and minimisable.
-    window_ = CreateWindowExW(
-        WS_EX_APPWINDOW, kClassName, title.c_str(), WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
-        0, 0, options_.designWidth, options_.designHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    window_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, title.c_str(),
+                              WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, bounds.left,
+                              bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), this);
     if (!window_) {
         throw std::runtime_error("The main window could not be created.");
     }
     dpi_ = WindowDpi(window_);
-    CenterOnWorkArea();
+    if (dpi_ != expectedDpi) {
+        CenterOnWorkArea();
+    }
 }
 
 TWin32Window::~TWin32Window() {
@@ -61,18 +69,24 @@ TWin32Window::~TWin32Window() {
     }
 }
 
-void TWin32Window::CenterOnWorkArea() {
-    const int w = ScaleByDpi(options_.designWidth, dpi_);
-    const int h = ScaleByDpi(options_.designHeight, dpi_);
+RECT TWin32Window::CenteredBounds(HMONITOR monitor, int dpi) const {
+    const int w = ScaleByDpi(options_.designWidth, dpi);
+    const int h = ScaleByDpi(options_.designHeight, dpi);
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     RECT work{0, 0, w, h};
-    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &mi)) {
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &mi)) {
         work = mi.rcWork;
     }
     const int x = work.left + (work.right - work.left - w) / 2;
     const int y = work.top + std::max<int>(0, (work.bottom - work.top - h) / 2);
-    SetWindowPos(window_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    return RECT{x, y, x + w, y + h};
+}
+
+void TWin32Window::CenterOnWorkArea() {
+    const RECT r = CenteredBounds(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), dpi_);
+    SetWindowPos(window_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Window::Show(int showCommand) {
@@ -80,14 +94,25 @@ void TWin32Window::Show(int showCommand) {
     UpdateWindow(window_);
 }
 
+bool TWin32Window::PaintDeferredUntilShown() {
+    if (window_ == nullptr || IsWindowVisible(window_)) {
+        return false;
+    }
+    // Showing a hidden window paints all of it; until then each invalidation would only be a
+    // round trip to the window manager (the start-up sets a few dozen captions this way). The
+    // buffer is dropped so that the first paint after showing draws every control afresh.
+    buffer_ = TOffscreenBitmap();
+    return true;
+}
+
 void TWin32Window::Invalidate() {
-    if (window_) {
+    if (window_ && !PaintDeferredUntilShown()) {
         InvalidateRect(window_, nullptr, FALSE);
     }
 }
 
 void TWin32Window::Invalidate(const TRect& clientRect) {
-    if (window_) {
+    if (window_ && !PaintDeferredUntilShown()) {
         const RECT r{clientRect.left, clientRect.top, clientRect.right, clientRect.bottom};
         InvalidateRect(window_, &r, FALSE);
     }

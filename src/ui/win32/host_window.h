@@ -67,8 +67,12 @@ class TWin32Window {
     std::vector<TRect> UpdateRegionRects() const;
     void OnMouseMove(int x, int y);
     void OnDpiChanged(int dpi, const RECT& suggested);
+    // The window's rectangle in screen pixels, centred on the monitor's work area at that DPI.
+    RECT CenteredBounds(HMONITOR monitor, int dpi) const;
     void CenterOnWorkArea();
     void CopyModalWindowsInto(HDC target);
+    // True (and the buffer dropped) while the window is hidden: its first paint covers everything.
+    bool PaintDeferredUntilShown();
 
     IWindowClient& client_;
     TWindowOptions options_;

@@ -141,10 +141,14 @@ void ApplyRoundRegion(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
     TRegionHandle region(CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1, 20, 20));
-    if (region && SetWindowRgn(window, region.Get(), TRUE)) {
+    // A hidden window is painted whole when it shows; only a visible one needs redrawing now.
+    const bool visible = IsWindowVisible(window) != FALSE;
+    if (region && SetWindowRgn(window, region.Get(), visible)) {
         region.Release();  // the window owns the region now
     }
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    if (visible) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& path) {

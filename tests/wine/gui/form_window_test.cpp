@@ -82,6 +82,51 @@ TEST(FormWindow, ClientAreaIsTheDesignSizeScaledToTheDpiOverride) {
     }
 }
 
+TEST(FormWindow, IsMadeCentredOnThePrimaryWorkAreaInItsScaledSize) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+    const RECT& work = mi.rcWork;
+    const struct {
+        const wchar_t* dpi;
+        int width, height;
+    } cases[] = {{L"96", 400, 300}, {L"144", 600, 450}};
+    for (const auto& c : cases) {
+        TScopedEnv env(L"QUILLON_DPI", c.dpi);
+        SmallForm f;
+        TFormWindow window(f.form);
+        RECT r{};
+        GetWindowRect(window.Window().Handle(), &r);
+        EXPECT_EQ(r.right - r.left, c.width) << c.dpi;
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.dpi;
+        EXPECT_EQ(r.left, work.left + (work.right - work.left - c.width) / 2) << c.dpi;
+        EXPECT_EQ(r.top, work.top + (work.bottom - work.top - c.height) / 2) << c.dpi;
+    }
+}
+
+// The colour the window shows at a client point, read from the window itself.
+COLORREF ShownPixel(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
+TEST(FormWindow, WhatChangesWhileHiddenIsShownOnceTheWindowShows) {
+    // Invalidations of a hidden window are not sent on: showing it must paint all of it anew.
+    SmallForm f;
+    TFormWindow window(f.form);
+    HWND hwnd = window.Window().Handle();
+    window.Window().Show(SW_SHOWNOACTIVATE);
+    EXPECT_EQ(ShownPixel(hwnd, 390, 295), RGB(0x34, 0x3C, 0x4B));
+
+    ShowWindow(hwnd, SW_HIDE);
+    f.panel->SetColor(ui::TColor::Rgb(0x00FF00));
+    window.Window().Show(SW_SHOWNOACTIVATE);
+    EXPECT_EQ(ShownPixel(hwnd, 390, 295), RGB(0x00, 0xFF, 0x00));
+    EXPECT_EQ(ShownPixel(hwnd, 390, 5), RGB(0x26, 0x2B, 0x37)) << "the rest is painted as before";
+}
+
 TEST(FormWindow, ClickNeedsPressAndReleaseOnTheSameControlAtAnyDpi) {
     TScopedEnv env(L"QUILLON_DPI", L"144");
     SmallForm f;
