@@ -30,7 +30,10 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 bash scripts/wine-prefix.sh
-# One server for the whole run instead of one per test process.
+# One server for the whole run instead of one per test process. The prefix set-up's server has to
+# end first: while it lingers a persistent one cannot start, and a test that connects in the moment
+# the lingering server quits fails with "Connection reset by peer".
+wineserver -w 2>/dev/null || true
 wineserver -p 60 || true
 ctest --preset windows
 wineserver -k 2>/dev/null || true
