@@ -35,6 +35,9 @@ bash scripts/wine-prefix.sh
 # the lingering server quits fails with "Connection reset by peer".
 wineserver -w 2>/dev/null || true
 wineserver -p 60 || true
+# A new server starts the prefix's services with its first program; that happens here rather than
+# inside the first test's time limit (the test list is read from the test program under Wine).
+wine cmd /c exit >/dev/null 2>&1 || true
 ctest --preset windows
 wineserver -k 2>/dev/null || true
 
