@@ -35,8 +35,9 @@ bash scripts/wine-prefix.sh
 # the lingering server quits fails with "Connection reset by peer".
 wineserver -w 2>/dev/null || true
 wineserver -p 60 || true
-# A new server starts the prefix's services with its first program; that happens here rather than
-# inside the first test's time limit (the test list is read from the test program under Wine).
+# A new server starts the prefix's services with its first program, and they inherit its output
+# handles. Started here with no output, they do not keep a test's output open: CTest reads the
+# test list from the test program and would wait for that output to end until its time limit.
 wine cmd /c exit >/dev/null 2>&1 || true
 ctest --preset windows
 wineserver -k 2>/dev/null || true
