@@ -9,8 +9,9 @@
 #
 # Start-up (QUILLON_BENCH_STARTS, default 15): under Wine, the time until quillon.exe's window appears
 # with the System page filled against a bare Win32 window (register a class, create, show), in the
-# same prefix with a warm Wine server, alternating starts; prints the medians and the ratio
-# quillon / bare. QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
+# same prefix with a warm Wine server, alternating starts; prints the medians and the ratios
+# quillon / bare, both until the window is visible ("shown") and until its first paint is done and
+# it waits for input ("painted"). QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
 #
 # Sampling (scripts/bench-sampling.sh): one processor-load pass for 128 logical processors and 500
 # processes against the 500 ms interval; under Wine the CPU page's CPU time against the System page's

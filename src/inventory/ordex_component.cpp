@@ -32,7 +32,18 @@ int DataVersionFromText(std::string_view version) {
     return ParseNumber(version.substr(0, firstDot)) * 100 + ParseNumber(rest.substr(0, secondDot));
 }
 
+// A collector made by another collector examines the same session: it takes the user its owner
+// found moments ago instead of asking the system again (dozens of collectors are made at once,
+// each asking would list the processes and resolve the account every time).
 TOrdex_Component::TOrdex_Component(core::TComponent* owner, const platform::Platform& platform)
+    : TOrdex_Component(owner, platform, dynamic_cast<const TOrdex_Component*>(owner)) {}
+
+TOrdex_Component::TOrdex_Component(core::TComponent* owner, const platform::Platform& platform,
+                                   const TOrdex_Component& peer)
+    : TOrdex_Component(owner, platform, &peer) {}
+
+TOrdex_Component::TOrdex_Component(core::TComponent* owner, const platform::Platform& platform,
+                                   const TOrdex_Component* userSource)
     : TComponent(owner), platform_(platform) {
     if (platform_.registry == nullptr || platform_.environment == nullptr || platform_.network == nullptr) {
         throw std::invalid_argument("collector needs registry, environment and network");
@@ -40,14 +51,10 @@ TOrdex_Component::TOrdex_Component(core::TComponent* owner, const platform::Plat
     about_ = std::string(kSuiteName) + " " + std::string(kSuiteVersion);
     refresh_ = "Double-click to get data";
     sessionId_ = kCurrentSessionId;
-    // A collector made by another collector examines the same session: it takes the user its owner
-    // found moments ago instead of asking the system again (dozens of collectors are made at once,
-    // each asking would list the processes and resolve the account every time).
-    if (const auto* parent = dynamic_cast<const TOrdex_Component*>(owner);
-        parent != nullptr && parent->sessionId_ == sessionId_) {
-        loggedUser_ = parent->loggedUser_;
-        sid_ = parent->sid_;
-        session_ = parent->session_;
+    if (userSource != nullptr && userSource->sessionId_ == sessionId_) {
+        loggedUser_ = userSource->loggedUser_;
+        sid_ = userSource->sid_;
+        session_ = userSource->session_;
     } else {
         DetectUser();
     }

@@ -30,6 +30,10 @@ class TOrdex_Component : public core::TComponent {
   public:
     // The platform's registry, environment and network must be set; they outlive the collector.
     TOrdex_Component(core::TComponent* owner, const platform::Platform& platform);
+    // A collector of the same session as `peer`, which found the session's user moments ago: it
+    // takes that user instead of asking the system again.
+    TOrdex_Component(core::TComponent* owner, const platform::Platform& platform,
+                     const TOrdex_Component& peer);
 
     std::string ClassName() const override { return "TOrdex_Component"; }
     // "_About" and "_Refresh" are reachable by their published names.
@@ -71,6 +75,9 @@ class TOrdex_Component : public core::TComponent {
     void SetDataAvailable(bool value) { dataAvailable_ = value; }
 
   private:
+    // `userSource`, when set, is a collector of the same session whose user is taken over.
+    TOrdex_Component(core::TComponent* owner, const platform::Platform& platform,
+                     const TOrdex_Component* userSource);
     void RenewIdentification();
     void DetectUser();
 

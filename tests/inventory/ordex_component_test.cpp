@@ -105,6 +105,20 @@ TEST_F(OrdexComponentTest, OwnedCollectorTakesTheUserItsOwnerFound) {
     EXPECT_EQ(other.LoggedUser(), "carl");
 }
 
+TEST_F(OrdexComponentTest, CollectorMadeBesideAPeerTakesThePeersUser) {
+    Probe first(nullptr, machine.Get());
+    machine.environment.sessionAccounts[0xFFFFFFFF] = {"carl", "CORP"};
+    Probe sibling(nullptr, machine.Get(), first);
+    EXPECT_EQ(sibling.LoggedUser(), "anna@CORP");
+    EXPECT_EQ(sibling.SID(), "S-1-5-21-1-1001");
+    EXPECT_EQ(sibling.StorageInfo().Session, "Terminal");
+
+    // A peer examining another session is no source: the new collector looks itself.
+    first.SetSession(4);
+    Probe own(nullptr, machine.Get(), first);
+    EXPECT_EQ(own.LoggedUser(), "carl");
+}
+
 TEST_F(OrdexComponentTest, DataVersionNumberOfLiveData) {
     Probe c(nullptr, machine.Get());
     EXPECT_EQ(c.DataVersionNumber(), 1600);

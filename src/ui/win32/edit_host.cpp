@@ -120,6 +120,11 @@ void TEditHosts::Sync() {
     const int dpi = form_.Dpi();
     for (TEdit* model : models) {
         TEditWindow* edit = Find(model);
+        if (edit == nullptr && !model->Showing()) {
+            // Made when its page first shows: the system controls of pages not yet seen would
+            // only delay the window's first paint.
+            continue;
+        }
         if (edit == nullptr) {
             const int id = kFirstChildId + static_cast<int>(edits_.size());
             HWND window = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0,

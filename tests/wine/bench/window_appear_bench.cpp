@@ -1,6 +1,8 @@
 // How long a window takes to appear: quillon.exe with its System page filled against a bare window
 // (register a class, create, show). Both start as child processes in turn; the time runs from
-// CreateProcess until the child owns a visible top-level window. Not a test: scripts/bench.sh runs it.
+// CreateProcess until the child owns a visible top-level window ("shown"), and on until that window's
+// thread answers a message, which it does once its first paint is done and it waits for input
+// ("painted": what the user sees). Not a test: scripts/bench.sh runs it.
 //
 //   window_appear_bench.exe PROGRAM RUNS    medians of RUNS alternating starts of each, and the ratio
 //   window_appear_bench.exe --bare          the bare window itself (closes on WM_CLOSE)
@@ -66,27 +68,43 @@ BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
     return TRUE;
 }
 
-// Milliseconds from the start of `commandLine` until its window shows; negative on failure.
-double TimeToWindow(std::wstring commandLine) {
-    LARGE_INTEGER frequency, start, now;
+struct Appearance {
+    double shown = -1;    // ms until the window is visible
+    double painted = -1;  // ms until its thread, the first paint done, answers a message
+};
+
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER frequency, now;
     QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// When the window of `commandLine` shows and when it is painted; negative on failure.
+Appearance TimeToWindow(std::wstring commandLine) {
+    LARGE_INTEGER start;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         &pi)) {
-        return -1;
+        return {};
     }
-    double elapsed = -1;
+    Appearance appearance;
     for (;;) {
         Search search{pi.dwProcessId, nullptr};
         EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-        QueryPerformanceCounter(&now);
-        const double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
-                          static_cast<double>(frequency.QuadPart);
+        const double ms = MillisecondsSince(start);
         if (search.found != nullptr) {
-            elapsed = ms;
+            appearance.shown = ms;
+            // A sent message is handled only when the thread asks for messages again: after the
+            // paint that follows showing, or whatever else comes before its message loop.
+            DWORD_PTR result = 0;
+            if (SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) != 0) {
+                appearance.painted = MillisecondsSince(start);
+            }
             PostMessageW(search.found, WM_CLOSE, 0, 0);
             break;
         }
@@ -100,7 +118,7 @@ double TimeToWindow(std::wstring commandLine) {
     }
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return elapsed;
+    return appearance;
 }
 
 double Median(std::vector<double> values) {
@@ -120,33 +138,45 @@ int main() {
     if (argc == 2 && std::wcscmp(argv[1], L"--bare") == 0) {
         return RunBareWindow();
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_appear_bench PROGRAM RUNS | --bare\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: window_appear_bench PROGRAM... RUNS | --bare\n");
         return 2;
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::wstring bare = L"\"" + std::wstring(self) + L"\" --bare";
-    const std::wstring program = L"\"" + std::wstring(argv[1]) + L"\"";
-    const int runs = std::max(1, _wtoi(argv[2]));
-    // One start of each first: loads the files into the cache and warms the Wine server.
-    TimeToWindow(bare);
-    TimeToWindow(program);
-    std::vector<double> bareTimes, programTimes;
-    for (int i = 0; i < runs; ++i) {
-        const double b = TimeToWindow(bare);
-        const double p = TimeToWindow(program);
-        if (b < 0 || p < 0) {
-            std::fprintf(stderr, "run %d: the %s window did not appear\n", i, b < 0 ? "bare" : "program's");
-            return 1;
-        }
-        bareTimes.push_back(b);
-        programTimes.push_back(p);
+    // The bare window first, then each program; they start in turn, so that what else the machine
+    // does at the time weighs on all of them alike.
+    std::vector<std::wstring> names{L"bare Win32 window"};
+    std::vector<std::wstring> commands{L"\"" + std::wstring(self) + L"\" --bare"};
+    for (int i = 1; i < argc - 1; ++i) {
+        names.emplace_back(argv[i]);
+        commands.push_back(L"\"" + std::wstring(argv[i]) + L"\"");
     }
-    const double bareMedian = Median(bareTimes), programMedian = Median(programTimes);
-    std::printf("window appearing, medians of %d alternating starts\n", runs);
-    std::printf("  bare Win32 window        %8.1f ms\n", bareMedian);
-    std::printf("  quillon, System filled   %8.1f ms\n", programMedian);
-    std::printf("  ratio quillon/bare: %.2f\n", bareMedian > 0 ? programMedian / bareMedian : 0.0);
+    const int runs = std::max(1, _wtoi(argv[argc - 1]));
+    // One start of each first: loads the files into the cache and warms the Wine server.
+    for (const std::wstring& command : commands) {
+        TimeToWindow(command);
+    }
+    std::vector<std::vector<double>> shown(commands.size()), painted(commands.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const Appearance a = TimeToWindow(commands[c]);
+            if (a.painted < 0) {
+                std::fprintf(stderr, "run %d: the window of %ls did not appear\n", run, names[c].c_str());
+                return 1;
+            }
+            shown[c].push_back(a.shown);
+            painted[c].push_back(a.painted);
+        }
+    }
+    std::printf("window appearing, medians of %d alternating starts (ms; ratios against the bare window)\n",
+                runs);
+    std::printf("  %-28s %8s %8s %7s %7s\n", "", "shown", "painted", "ratio", "ratio");
+    const double bareShown = Median(shown[0]), barePainted = Median(painted[0]);
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        const double s = Median(shown[c]), p = Median(painted[c]);
+        std::printf("  %-28ls %8.1f %8.1f %7.2f %7.2f\n", names[c].c_str(), s, p, s / bareShown,
+                    p / barePainted);
+    }
     return 0;
 }

@@ -213,4 +213,27 @@ TEST_F(EditHost, AHiddenFieldHidesItsControlAndGivesUpTheKeyboard) {
     EXPECT_TRUE(IsWindowVisible(digitsWindow_));
 }
 
+// A field out of sight when the window first paints (a page not yet opened) gets its system control
+// only once it shows: the window's first paint does not wait for controls nobody sees yet.
+TEST(EditHostOnFirstNeed, AFieldOutOfSightGetsItsControlWhenItShows) {
+    EditForm f;
+    f.name->Hide();
+    f.name->SetText("Sp\xC3\xA4ter");
+    TFormWindow window(f.form);
+    const HWND main = window.Window().Handle();
+    window.Window().Show(SW_SHOW);
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_NE(GetDlgItem(main, 0x2000), nullptr);
+    EXPECT_EQ(GetDlgItem(main, 0x2001), nullptr);
+
+    f.name->Show();
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const HWND name = GetDlgItem(main, 0x2001);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(IsWindowVisible(name));
+    wchar_t text[32] = {};
+    GetWindowTextW(name, text, 32);
+    EXPECT_EQ(std::wstring(text), L"Sp\u00E4ter");
+}
+
 }  // namespace
