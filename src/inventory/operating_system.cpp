@@ -206,13 +206,13 @@ void TOrdex_OperatingSystem::ReadLastUpdateDates() {
     if (!automation) {
         return;
     }
-    constexpr std::string_view kAutoUpdate = "Microsoft.Update.AutoUpdate";
-    if (const auto d =
-            automation->ReadDateProperty(kAutoUpdate, {"Results", "LastInstallationSuccessDate"})) {
-        data_.lastUpdateInstall = *d;
-    }
-    if (const auto d = automation->ReadDateProperty(kAutoUpdate, {"Results", "LastSearchSuccessDate"})) {
-        data_.lastUpdateSearch = *d;
+    // Both dates from one object of the update service: creating it is the slow part.
+    const std::vector<std::optional<double>> dates = automation->ReadDateProperties(
+        "Microsoft.Update.AutoUpdate",
+        {{"Results", "LastInstallationSuccessDate"}, {"Results", "LastSearchSuccessDate"}});
+    if (dates.size() == 2) {
+        data_.lastUpdateInstall = dates[0].value_or(data_.lastUpdateInstall);
+        data_.lastUpdateSearch = dates[1].value_or(data_.lastUpdateSearch);
     }
 }
 

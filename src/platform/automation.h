@@ -41,6 +41,17 @@ class IAutomation {
     // last value to a date-time (days since 1899-12-30). Nullopt on any failure.
     virtual std::optional<double> ReadDateProperty(std::string_view progId,
                                                    const std::vector<std::string>& path) = 0;
+    // Several such paths of one object, in the order given. Here one after the other; a system that
+    // can, creates the object once for all of them.
+    virtual std::vector<std::optional<double>> ReadDateProperties(
+        std::string_view progId, const std::vector<std::vector<std::string>>& paths) {
+        std::vector<std::optional<double>> values;
+        values.reserve(paths.size());
+        for (const std::vector<std::string>& path : paths) {
+            values.push_back(ReadDateProperty(progId, path));
+        }
+        return values;
+    }
     // Creates the object by its programmatic name for late-bound calls; nullptr on failure. The
     // object lives as long as the last reference to it.
     virtual DispatchRef CreateObject(std::string_view /*progId*/) { return nullptr; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/text.h"
 
@@ -39,6 +42,45 @@ TEST(WineDisplay, DeviceSetupAndKernelGraphicsReachWinesAdapter) {
     const auto handle = kernelGraphics.OpenAdapterFromLuid(adapterLuid);
     ASSERT_TRUE(handle);
     kernelGraphics.CloseAdapter(*handle);
+}
+
+// The device setup keeps the device it opened last for the next question: questions alternating
+// between devices, and after one about a device that does not exist, answer what a fresh object
+// answers.
+TEST(WineDisplay, DeviceQuestionsInARowAnswerLikeFreshOnes) {
+    platform::win32::Win32DeviceSetup kept;
+    std::vector<std::string> ids;
+    constexpr std::string_view kMonitorClassGuid = "{4d36e96e-e325-11ce-bfc1-08002be10318}";
+    for (const std::string_view deviceClass : {platform::kDisplayClassGuid, kMonitorClassGuid}) {
+        for (const platform::DeviceEntry& entry : kept.PresentDevicesOfClass(deviceClass)) {
+            ids.push_back(entry.instanceId);
+        }
+    }
+    ASSERT_FALSE(ids.empty());
+    ids.push_back("PCI\\NO_SUCH_DEVICE\\0");
+    namespace key = platform::devpkey;
+    const platform::DevicePropertyKey keys[] = {key::kAdapterLuid, key::kDeviceDesc, key::kClassGuid,
+                                                key::kInstanceId, key::kDriver};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& id : ids) {
+            for (const platform::DevicePropertyKey& k : keys) {
+                const auto answer = kept.GetDeviceProperty(id, k);
+                const auto fresh = platform::win32::Win32DeviceSetup().GetDeviceProperty(id, k);
+                ASSERT_EQ(answer.has_value(), fresh.has_value()) << id << " " << k.pid;
+                if (answer) {
+                    EXPECT_EQ(answer->type, fresh->type) << id << " " << k.pid;
+                    EXPECT_EQ(answer->data, fresh->data) << id << " " << k.pid;
+                }
+            }
+            const auto driver = kept.GetDeviceRegistryProperty(id, platform::kSpdrpDriver);
+            const auto freshDriver =
+                platform::win32::Win32DeviceSetup().GetDeviceRegistryProperty(id, platform::kSpdrpDriver);
+            ASSERT_EQ(driver.has_value(), freshDriver.has_value()) << id;
+            if (driver) {
+                EXPECT_EQ(driver->data, freshDriver->data) << id;
+            }
+        }
+    }
 }
 
 TEST(WineDisplay, CollectorRunsOnTheRealInterfaces) {

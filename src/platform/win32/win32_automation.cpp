@@ -36,6 +36,32 @@ bool GetProperty(IDispatch* object, const std::string& name, Variant& result) {
                                     result.Put(), nullptr, nullptr));
 }
 
+// Follows `path` from `object` and converts the last property to a date-time; nullopt on any failure.
+std::optional<double> ReadDateAlong(IDispatch* root, const std::vector<std::string>& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    IDispatch* object = root;
+    ComPtr<IDispatch> held;  // the objects along the path; the root belongs to the caller
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        Variant next;
+        if (!GetProperty(object, path[i], next) || next.Get()->vt != VT_DISPATCH || !next.Get()->pdispVal) {
+            return std::nullopt;
+        }
+        ComPtr<IDispatch> child;
+        if (FAILED(next.Get()->pdispVal->QueryInterface(IID_IDispatch, child.PutVoid()))) {
+            return std::nullopt;
+        }
+        held = std::move(child);
+        object = held.Get();
+    }
+    Variant value;
+    if (!GetProperty(object, path.back(), value)) {
+        return std::nullopt;
+    }
+    return VariantDate(*value.Get());
+}
+
 // An IDispatch driven by names. Holds the COM initialisation of the thread for as long as any object
 // of the same creation lives.
 class DispatchObject : public IDispatchObject {
@@ -186,36 +212,26 @@ DispatchRef Win32Automation::CreateObject(std::string_view progId) {
 
 std::optional<double> Win32Automation::ReadDateProperty(std::string_view progId,
                                                         const std::vector<std::string>& path) {
-    if (path.empty()) {
-        return std::nullopt;
-    }
+    return ReadDateProperties(progId, {path}).front();
+}
+
+std::vector<std::optional<double>> Win32Automation::ReadDateProperties(
+    std::string_view progId, const std::vector<std::vector<std::string>>& paths) {
+    std::vector<std::optional<double>> values(paths.size());
     ComScope com;
     CLSID clsid{};
     if (FAILED(::CLSIDFromProgID(Widen(progId).c_str(), &clsid))) {
-        return std::nullopt;
+        return values;
     }
-    ComPtr<IDispatch> object;
+    ComPtr<IDispatch> root;
     if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                  object.PutVoid()))) {
-        return std::nullopt;
+                                  root.PutVoid()))) {
+        return values;
     }
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        Variant next;
-        if (!GetProperty(object.Get(), path[i], next) || next.Get()->vt != VT_DISPATCH ||
-            !next.Get()->pdispVal) {
-            return std::nullopt;
-        }
-        ComPtr<IDispatch> child;
-        if (FAILED(next.Get()->pdispVal->QueryInterface(IID_IDispatch, child.PutVoid()))) {
-            return std::nullopt;
-        }
-        object = std::move(child);
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        values[p] = ReadDateAlong(root.Get(), paths[p]);
     }
-    Variant value;
-    if (!GetProperty(object.Get(), path.back(), value)) {
-        return std::nullopt;
-    }
-    return VariantDate(*value.Get());
+    return values;
 }
 
 }  // namespace platform::win32

@@ -4,6 +4,7 @@
 #include <setupapi.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/log.h"
 #include "platform/win32/handles.h"
@@ -50,26 +51,44 @@ std::string GuidText(const GUID& guid) {
     return DevicePropertyGuidText(property);
 }
 
+// A device is asked a dozen properties in a row (a graphics adapter's name, driver, location, ...);
+// each opening looks it up in the registry anew. The last one opened is kept this long for the
+// next question, not longer: a device may go and come back under the same identifier.
+constexpr ULONGLONG kKeepOpenedMs = 1000;
+
+}  // namespace
+
 // A one-device set opened by instance identifier.
-struct OpenedDevice {
+struct Win32DeviceSetup::OpenedDevice {
+    std::string instanceId;
+    ULONGLONG openedAt = 0;
     UniqueDeviceInfoSet set;
     SP_DEVINFO_DATA data{};
 };
 
-std::optional<OpenedDevice> OpenDevice(std::string_view instanceId) {
-    OpenedDevice device;
-    device.set = UniqueDeviceInfoSet(::SetupDiCreateDeviceInfoList(nullptr, nullptr));
-    if (!device.set) {
-        return std::nullopt;
-    }
-    device.data.cbSize = sizeof(SP_DEVINFO_DATA);
-    if (!::SetupDiOpenDeviceInfoW(device.set.Get(), Widen(instanceId).c_str(), nullptr, 0, &device.data)) {
-        return std::nullopt;
-    }
-    return device;
-}
+Win32DeviceSetup::Win32DeviceSetup() = default;
+Win32DeviceSetup::~Win32DeviceSetup() = default;
 
-}  // namespace
+const Win32DeviceSetup::OpenedDevice* Win32DeviceSetup::Open(std::string_view instanceId) const {
+    const ULONGLONG now = ::GetTickCount64();
+    if (opened_ && opened_->instanceId == instanceId && now - opened_->openedAt < kKeepOpenedMs) {
+        return opened_.get();
+    }
+    opened_.reset();
+    auto device = std::make_unique<OpenedDevice>();
+    device->set = UniqueDeviceInfoSet(::SetupDiCreateDeviceInfoList(nullptr, nullptr));
+    if (!device->set) {
+        return nullptr;
+    }
+    device->data.cbSize = sizeof(SP_DEVINFO_DATA);
+    if (!::SetupDiOpenDeviceInfoW(device->set.Get(), Widen(instanceId).c_str(), nullptr, 0, &device->data)) {
+        return nullptr;
+    }
+    device->instanceId = std::string(instanceId);
+    device->openedAt = now;
+    opened_ = std::move(device);
+    return opened_.get();
+}
 
 std::vector<DeviceEntry> Win32DeviceSetup::PresentDevicesOfClass(std::string_view classGuid) const {
     std::vector<DeviceEntry> entries;
@@ -108,8 +127,9 @@ std::optional<DeviceProperty> Win32DeviceSetup::GetDeviceProperty(std::string_vi
     if (!call || guid.size() != 16) {
         return std::nullopt;
     }
-    auto device = OpenDevice(instanceId);
-    if (!device) {
+    const std::lock_guard hold(lock_);
+    const OpenedDevice* device = Open(instanceId);
+    if (device == nullptr) {
         return std::nullopt;
     }
     PropertyKey propertyKey{};
@@ -119,8 +139,9 @@ std::optional<DeviceProperty> Win32DeviceSetup::GetDeviceProperty(std::string_vi
     property.data.resize(kPropertyBufferSize);
     ULONG type = 0;
     DWORD size = 0;
-    if (!call(device->set.Get(), &device->data, &propertyKey, &type, property.data.data(),
-              kPropertyBufferSize, &size, 0)) {
+    auto data = device->data;  // the call takes it writable; it is not changed
+    if (!call(device->set.Get(), &data, &propertyKey, &type, property.data.data(), kPropertyBufferSize, &size,
+              0)) {
         return std::nullopt;
     }
     property.type = type;
@@ -130,16 +151,18 @@ std::optional<DeviceProperty> Win32DeviceSetup::GetDeviceProperty(std::string_vi
 
 std::optional<RegValue> Win32DeviceSetup::GetDeviceRegistryProperty(std::string_view instanceId,
                                                                     std::uint32_t spdrp) const {
-    auto device = OpenDevice(instanceId);
-    if (!device) {
+    const std::lock_guard hold(lock_);
+    const OpenedDevice* device = Open(instanceId);
+    if (device == nullptr) {
         return std::nullopt;
     }
     RegValue value;
     value.data.resize(kPropertyBufferSize);
     DWORD type = 0;
     DWORD size = 0;
-    if (!::SetupDiGetDeviceRegistryPropertyW(device->set.Get(), &device->data, spdrp, &type,
-                                             value.data.data(), kPropertyBufferSize, &size)) {
+    auto data = device->data;
+    if (!::SetupDiGetDeviceRegistryPropertyW(device->set.Get(), &data, spdrp, &type, value.data.data(),
+                                             kPropertyBufferSize, &size)) {
         return std::nullopt;
     }
     value.type = static_cast<RegType>(type);
