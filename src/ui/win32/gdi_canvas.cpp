@@ -5,6 +5,7 @@
 
 #include "platform/win32/wide.h"
 #include "ui/area_raster.h"
+#include "ui/gradient_raster.h"
 
 namespace ui::win32 {
 namespace {
@@ -233,10 +234,20 @@ void TGdiCanvas::FillGradient(const TRect& devRect, TColor top, TColor bottom) {
     if (rect.Width() <= 0 || rect.Height() <= 0) {
         return;
     }
+    if (top.a == 255 && bottom.a == 255 && pixels_.pixels != nullptr) {
+        // Opaque gradients (chart and page backgrounds) on a picture whose pixels are at hand are
+        // written straight into them: the system's gradient fill takes milliseconds for the window's
+        // backdrop under software rendering.
+        FlushShapes();
+        GdiFlush();
+        const TRect clip =
+            clipBounds_.empty() ? TRect{0, 0, pixels_.width, pixels_.height} : Local(clipBounds_.back());
+        ui::FillVerticalGradient(pixels_, clip, rect, top, bottom);
+        return;
+    }
     if (top.a == 255 && bottom.a == 255) {
-        // Opaque gradients (chart and page backgrounds) go through GDI: the same picture, without
-        // GDI+'s per-pixel brush and blending, which costs several milliseconds per chart under
-        // software rendering.
+        // Otherwise through GDI: the same picture, without GDI+'s per-pixel brush and blending,
+        // which costs several milliseconds per chart under software rendering.
         FlushShapes();
         auto channel = [](std::uint8_t v) { return static_cast<COLOR16>(v << 8); };
         TRIVERTEX corners[2] = {
@@ -382,7 +393,8 @@ void TGdiCanvas::CachedLayer(const void* owner, const std::string& key, const TR
         }
         {
             TGdiCanvas picture(bitmap.DC(), fonts_, nullptr,
-                               TPointF{static_cast<float>(area.left), static_cast<float>(area.top)});
+                               TPointF{static_cast<float>(area.left), static_cast<float>(area.top)},
+                               bitmap.Pixels());
             picture.PushClip(area);
             paint(picture);
             picture.PopClip();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using ui::TColor;
@@ -98,6 +100,39 @@ TEST_F(GdiCanvas, GradientRunsFromTopColourToBottomColour) {
     EXPECT_GT(red(99), 245u);
     EXPECT_LT(red(25), red(75));
     EXPECT_EQ(Pixel(100, 50) & 0xFFFF, 0u) << "only the red channel changes";
+}
+
+// On the back buffer the gradient is written into the pixels; it must look like the system's own
+// gradient fill, which draws it on a surface without pixels at hand, also inside a clip.
+TEST_F(GdiCanvas, GradientOnTheBackBufferMatchesTheSystemsGradientFill) {
+    TOffscreenBitmap other(screen_, 200, 100);
+    const auto draw = [&](TGdiCanvas& canvas) {
+        canvas.FillRect({0, 0, 200, 100}, TColor::Rgb(0x000000));
+        canvas.PushClip({20, 10, 180, 90});
+        canvas.FillGradient({0, 0, 200, 100}, TColor::Rgb(0x2A303D), TColor::Rgb(0xE0F020));
+        canvas.PopClip();
+    };
+    {
+        TGdiCanvas system(other.DC(), fonts_);
+        draw(system);
+        TGdiCanvas pixels(bitmap_.DC(), fonts_, nullptr, {}, bitmap_.Pixels());
+        draw(pixels);
+    }
+    GdiFlush();
+    int differing = 0;
+    for (int y = 0; y < 100; y += 3) {
+        for (int x = 0; x < 200; x += 7) {
+            const COLORREF expected = GetPixel(other.DC(), x, y);
+            const std::uint32_t got = Pixel(x, y);
+            const int dr = static_cast<int>((got >> 16) & 0xFF) - GetRValue(expected);
+            const int dg = static_cast<int>((got >> 8) & 0xFF) - GetGValue(expected);
+            const int db = static_cast<int>(got & 0xFF) - GetBValue(expected);
+            differing += std::abs(dr) > 1 || std::abs(dg) > 1 || std::abs(db) > 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(Pixel(10, 50), 0u) << "outside the clip";
+    EXPECT_NE(Pixel(100, 50), 0u);
 }
 
 TEST_F(GdiCanvas, TranslucentFillBlendsWithWhatIsBelow) {
