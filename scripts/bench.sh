@@ -7,11 +7,12 @@
 # SMBIOS: `qinfo smbios --from-dump` against `dmidecode --from-dump` on the largest real table
 # (VMware, 620 structures). Prints both times and the ratio dmidecode / qinfo (above 1: qinfo faster).
 #
-# Start-up (QUILLON_BENCH_STARTS, default 15): under Wine, the time until quillon.exe's window appears
+# Start-up (QUILLON_BENCH_STARTS, default 25): under Wine, the time until quillon.exe's window appears
 # with the System page filled against a bare Win32 window (register a class, create, show), in the
-# same prefix with a warm Wine server, alternating starts; prints the medians and the ratios
-# quillon / bare, both until the window is visible ("shown") and until its first paint is done and
-# it waits for input ("painted"). QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
+# same prefix with a warm Wine server, alternating starts (optionally all on one CPU:
+# QUILLON_BENCH_CPU, below); prints the medians and the ratios quillon / bare, both until the window
+# is visible ("shown") and until its first paint is done and it waits for input ("painted").
+# QUILLON_BENCH_SKIP_STARTUP=1 leaves it out.
 #
 # Sampling (scripts/bench-sampling.sh): one processor-load pass for 128 logical processors and 500
 # processes against the 500 ms interval; under Wine the CPU page's CPU time against the System page's
@@ -60,7 +61,25 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target quillon quillon_lang window_appear_bench -j2 >/dev/null
 bash scripts/wine-prefix.sh
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-source scripts/virtual-display.sh
-wineserver -p 2>/dev/null || true  # the server stays between the starts
-cd build/windows/bin
-wine ../testbin/window_appear_bench.exe quillon.exe "${QUILLON_BENCH_STARTS:-15}"
+# A start asks the Wine server and the X server thousands of questions. Whether each answer comes
+# from the same CPU or another is up to the scheduler, and on a virtual machine an answer from
+# another CPU can take several times as long (the bare window alone: 48 ms with everything on one
+# CPU, 150 ms with the servers on the other). QUILLON_BENCH_CPU=N runs the Wine server, a private X
+# server and both programs on CPU N; the default, "any", leaves them where the scheduler puts them.
+cpu=${QUILLON_BENCH_CPU:-any}
+pin=()
+forceXvfb=0
+if [ "$cpu" != any ]; then
+    pin=(taskset -c "$cpu")
+    forceXvfb=1
+fi
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true  # a server of earlier steps ends: the new one starts on the CPU asked for
+"${pin[@]}" env QUILLON_FORCE_XVFB="$forceXvfb" bash -c '
+    set -euo pipefail
+    source scripts/virtual-display.sh
+    wineserver -p  # the server stays between the starts
+    wine cmd /c exit >/dev/null 2>&1  # starts its services before anything is timed
+    cd build/windows/bin
+    wine ../testbin/window_appear_bench.exe quillon.exe "$1"
+    wineserver -k' _ "${QUILLON_BENCH_STARTS:-25}"

@@ -71,10 +71,10 @@ const std::string& TFormMain::Message(TMessage id) const {
 void TFormMain::FormCreate() {
     using core::log::TTimedStep;
     const TTimedStep whole("Start-up", "FormCreate");
-    // Firmware variables (Secure Boot state) need this privilege; without it they read as unknown.
-    if (platform_.system != nullptr) {
-        platform_.system->EnableFirmwarePrivilege();
-    }
+    EnableFirmwarePrivilege();
+    // The crash reporter writes below the data folder; it creates its own folder when it writes,
+    // so a crash before the folder below is made still finds a place.
+    AppDataDir = BuildAppDataDir();
     {
         const TTimedStep timed("Start-up", "crash reporter and window shape");
         ConfigureCrashReporter();
@@ -85,7 +85,6 @@ void TFormMain::FormCreate() {
     MonInterval = 500;
     CurrentDisplayAdapter = -1;
     // A folder that cannot be created is not an error here; writers report their own failures.
-    AppDataDir = BuildAppDataDir();
     if (!AppDataDir.empty() && platform_.files != nullptr) {
         platform_.files->CreateDirectories(AppDataDir);
     }
@@ -176,6 +175,16 @@ std::string TFormMain::ChooseStartLanguage() {
     constexpr std::uint16_t kLangGerman = 0x07;
     const std::uint16_t langId = platform_.os != nullptr ? platform_.os->SystemDefaultLangId() : 0;
     return (langId & 0x3FF) == kLangGerman ? "de" : "en";
+}
+
+void TFormMain::EnableFirmwarePrivilege() {
+    if (firmwarePrivilegeAsked_ || platform_.system == nullptr) {
+        return;
+    }
+    firmwarePrivilegeAsked_ = true;
+    if (!platform_.system->EnableFirmwarePrivilege()) {
+        core::log::Debug("Start-up", "the firmware privilege is not held; Secure Boot may read as unknown");
+    }
 }
 
 std::string TFormMain::BuildAppDataDir() const {

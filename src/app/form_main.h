@@ -466,6 +466,9 @@ class TFormMain : public ui::TForm {
     void ShowUpdateDialog(ui::TTaskDialog* dialog, TMessage instruction, const std::string& content,
                           TMessage footer);
     void ApplyDpiSizes();
+    // Firmware variables (the Secure Boot state) need this privilege of the process; without it
+    // they read as unknown. Asked for once.
+    void EnableFirmwarePrivilege();
     // First part of a page click: all captions white, the one of the button that is down dark.
     void ColorPageButtonCaptions(ui::TControl& sender);
     // The page work of one page click (form_main_navigation.cpp).
@@ -480,6 +483,7 @@ class TFormMain : public ui::TForm {
     // A page click is being processed; a page click that arrives meanwhile waits in pendingPageClick_.
     bool switchingPage_ = false;
     ui::TControl* pendingPageClick_ = nullptr;
+    bool firmwarePrivilegeAsked_ = false;
     // The worker of RepairMonitoringTasks; joined before the window goes.
     std::thread monitoringRepair_;
 };

@@ -12,9 +12,8 @@ void TFormMain::ConfigureCrashReporter() {
         return;
     }
     crash::TCrashSettings settings;
-    // The data folder itself is created later in the start-up; the reporter creates its own
-    // folder when it writes, so an early crash still finds a place.
-    const std::string appData = BuildAppDataDir();
+    // FormCreate finds the data folder first; it is looked up here only when called on its own.
+    const std::string appData = AppDataDir.empty() ? BuildAppDataDir() : AppDataDir;
     if (!appData.empty()) {
         settings.folder = appData + crash::kCrashFolderName;
     }

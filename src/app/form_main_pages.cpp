@@ -33,10 +33,8 @@ std::vector<TAdapterLine> TFormMain::SystemPageAdapters() const {
 }
 
 void TFormMain::BeginSystemPage() {
-    // The machine area reads the Secure Boot state, which needs this privilege.
-    if (platform_.system != nullptr) {
-        platform_.system->EnableFirmwarePrivilege();
-    }
+    // The machine area reads the Secure Boot state.
+    EnableFirmwarePrivilege();
     Ordex_SystemInfo->BeginInBackground({inventory::soOS, inventory::soMachine, inventory::soDisplay});
 }
 

@@ -30,6 +30,13 @@ TEST(Startup, InteractiveStartRunsItsStepsInOrder) {
     EXPECT_TRUE(t.form->DeviceSerial.empty());
 }
 
+TEST(Startup, TheFirmwarePrivilegeIsAskedForOnceWhenTheSystemPageBeganEarly) {
+    FormMainTest t;
+    t.form->BeginSystemPage();
+    t.form->FormCreate();
+    EXPECT_EQ(t.machine.system.privilegeCalls, 1);
+}
+
 TEST(Startup, WithoutInternetNoUpdateCheckStarts) {
     FormMainTest t;
     t.form->FormCreate();

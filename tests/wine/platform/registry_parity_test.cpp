@@ -167,6 +167,33 @@ const std::vector<Step>& Steps() {
                              << Show(r.LastWriteTime(kRoot, b + "\\Nope").has_value());
          },
          "nonenone[][]false"},
+        {"a value longer than a first guess of its size",
+         [](IRegistry& r, const std::string& b) {
+             std::vector<std::uint8_t> bytes(5000);
+             for (std::size_t i = 0; i < bytes.size(); ++i) {
+                 bytes[i] = static_cast<std::uint8_t>(i * 7);
+             }
+             const RegValue written = MakeBinary(bytes);
+             const bool stored = r.WriteValue(kRoot, b + "\\A", "Long", written);
+             const auto read = r.ReadValue(kRoot, b + "\\A", "Long");
+             return Answer() << Show(stored) << Show(read && read->data == written.data)
+                             << Show(r.DeleteValue(kRoot, b + "\\A", "Long"));
+         },
+         "truetruetrue"},
+        {"a key read, deleted, made anew and read again",
+         [](IRegistry& r, const std::string& b) {
+             const std::string k = b + "\\Again";
+             Answer answer;
+             answer << Show(r.CreateKey(kRoot, k)) << Show(WriteDword(r, kRoot, k, "V", 1))
+                    << Show(ReadDword(r, kRoot, k, "V")) << Show(r.DeleteKey(kRoot, k))
+                    << Show(ReadDword(r, kRoot, k, "V")) << Show(r.CreateKey(kRoot, k))
+                    << Show(WriteDword(r, kRoot, k, "V", 2)) << Show(ReadDword(r, kRoot, k, "V"));
+             // Reads of two keys in turn each give their own key's value.
+             answer << Show(ReadString(r, kRoot, b + "\\A", "Dw")) << Show(ReadDword(r, kRoot, k, "V"));
+             r.DeleteKey(kRoot, k);
+             return answer;
+         },
+         "truetrue1truenonetruetrue2text2"},
         {"last write time of an existing key",
          [](IRegistry& r, const std::string& b) {
              return Show(r.LastWriteTime(kRoot, b + "\\A").has_value());
