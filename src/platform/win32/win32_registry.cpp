@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <deque>
-
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 
@@ -47,53 +44,16 @@ UniqueKey Open(RegRoot root, std::string_view path, REGSAM access) {
     return key;
 }
 
-// The keys a thread last read values from stay open for its next reads: collectors read many
-// values of a few keys in turn, and every open and close is a round trip to the system. A key
-// handle reads what the key holds at the time of the read, so only a key deleted meanwhile needs
-// care (see ReadValue).
-struct OpenReadKey {
-    RegRoot root = RegRoot::LocalMachine;
-    std::wstring path;
-    UniqueKey key;
-};
-constexpr std::size_t kKeptReadKeys = 4;
-thread_local std::deque<OpenReadKey> keptReadKeys;  // the most recently used first
-
-// The key for reading values, opened anew when `reopen` is set or it is not among the kept ones.
-HKEY KeyForReading(RegRoot root, const std::wstring& path, bool reopen) {
-    std::deque<OpenReadKey>& kept = keptReadKeys;
-    const auto found = std::find_if(kept.begin(), kept.end(), [&](const OpenReadKey& k) {
-        return k.root == root &&
-               ::CompareStringOrdinal(k.path.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;
-    });
-    if (found != kept.end()) {
-        if (!reopen) {
-            std::rotate(kept.begin(), found, found + 1);
-            return kept.front().key.Get();
-        }
-        kept.erase(found);
-    }
-    OpenReadKey opened{root, path, UniqueKey()};
-    if (::RegOpenKeyExW(RootKey(root), path.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
-                        opened.key.Put()) != ERROR_SUCCESS) {
-        return nullptr;
-    }
-    kept.push_front(std::move(opened));
-    if (kept.size() > kKeptReadKeys) {
-        kept.pop_back();
-    }
-    return kept.front().key.Get();
-}
-
 // One value of an open key; most fit the first buffer, so one call reads type, size and data.
-std::optional<RegValue> QueryValue(HKEY key, const std::wstring& name, LSTATUS& status) {
+std::optional<RegValue> QueryValue(HKEY key, const std::wstring& name) {
     RegValue value;
     value.data.resize(256);
     DWORD type = 0;
     // The value can grow between two calls; retry a few times with the size it reports.
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = static_cast<DWORD>(value.data.size());
-        status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, value.data.data(), &size);
+        const LSTATUS status =
+            ::RegQueryValueExW(key, name.c_str(), nullptr, &type, value.data.data(), &size);
         if (status == ERROR_MORE_DATA) {
             value.data.resize(size);
             continue;
@@ -137,21 +97,11 @@ bool Win32Registry::KeyExists(RegRoot root, std::string_view path) const {
 
 std::optional<RegValue> Win32Registry::ReadValue(RegRoot root, std::string_view path,
                                                  std::string_view name) const {
-    const std::wstring keyPath = KeyPath(path);
-    const std::wstring valueName = Widen(name);
-    LSTATUS status = ERROR_SUCCESS;
-    // A kept key that was deleted since (and perhaps made anew) is opened once more.
-    for (const bool reopen : {false, true}) {
-        const HKEY key = KeyForReading(root, keyPath, reopen);
-        if (key == nullptr) {
-            return std::nullopt;
-        }
-        auto value = QueryValue(key, valueName, status);
-        if (status != ERROR_KEY_DELETED) {
-            return value;
-        }
+    const UniqueKey key = Open(root, path, KEY_QUERY_VALUE);
+    if (!key) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return QueryValue(key.Get(), Widen(name));
 }
 
 std::vector<std::string> Win32Registry::EnumKeys(RegRoot root, std::string_view path) const {
