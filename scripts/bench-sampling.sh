@@ -19,7 +19,10 @@ cpu_seconds=${QUILLON_BENCH_CPU_SECONDS:-60}
 mem_first=${QUILLON_BENCH_MEMORY_FIRST:-60}
 mem_second=${QUILLON_BENCH_MEMORY_SECOND:-600}
 
-export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+# The compiler cache when the machine has one (a fresh machine does not).
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BENCH=ON >/dev/null
 cmake --build build/bench --target sampler_pass_bench -j2 >/dev/null
 echo "sampler pass, 128 logical processors, 500 processes"

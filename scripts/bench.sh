@@ -23,7 +23,10 @@ runs=${QUILLON_BENCH_RUNS:-200}
 table=tests/fixtures/smbios/VMWare.bin
 
 command -v dmidecode >/dev/null || bash scripts/install-deps.sh
-export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+# The compiler cache when the machine has one (a fresh machine does not).
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+fi
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target qinfo -j2 >/dev/null
 qinfo=build/bench/src/qinfo/qinfo
