@@ -35,7 +35,10 @@ std::vector<TAdapterLine> TFormMain::SystemPageAdapters() const {
 void TFormMain::BeginSystemPage() {
     // The machine area reads the Secure Boot state.
     EnableFirmwarePrivilege();
-    Ordex_SystemInfo->BeginInBackground({inventory::soOS, inventory::soMachine, inventory::soDisplay});
+    // Two workers: the operating system's summary on one, the machine's and the graphics
+    // adapters' on the other, about as long together; one worker alone took longer than the
+    // window's own creation.
+    Ordex_SystemInfo->BeginInBackground({inventory::soOS, inventory::soMachine, inventory::soDisplay}, 2);
 }
 
 void TFormMain::GatherSystemPageDetails() {

@@ -75,6 +75,10 @@ std::optional<std::string> TOrdex_Component::GetStringProperty(std::string_view 
 
 void TOrdex_Component::RefreshData(TScanObjects) {
     liveData_ = true;
+    RefreshIdentity();
+}
+
+void TOrdex_Component::RefreshIdentity() {
     RenewIdentification();
     storageInfo_.IP = LocalIpList(*platform_.network);
 }

@@ -72,6 +72,9 @@ class TOrdex_Component : public core::TComponent {
 
   protected:
     const platform::Platform& Platform() const { return platform_; }
+    // What every refresh renews besides the area itself: the suite and system identification and
+    // the machine's addresses (a host-name lookup). RefreshData does it after marking the data live.
+    void RefreshIdentity();
     void SetDataAvailable(bool value) { dataAvailable_ = value; }
 
   private:

@@ -206,7 +206,6 @@ void TOrdex_SystemInfo::RefreshArea(TSideBySide& run, std::size_t index) {
 }
 
 void TOrdex_SystemInfo::StartWorkers(TSideBySide& run, std::size_t first) {
-    run.errors.resize(run.areas.size());
     for (std::size_t i = first; i < run.areas.size(); ++i) {
         try {
             run.workers.emplace_back([this, &run, i] { RefreshArea(run, i); });
@@ -218,6 +217,12 @@ void TOrdex_SystemInfo::StartWorkers(TSideBySide& run, std::size_t first) {
 }
 
 void TOrdex_SystemInfo::StartSideBySide(std::initializer_list<TScanObject> areas, std::size_t firstOnWorker) {
+    PrepareSideBySide(areas);
+    TOrdex_Component::RefreshData(scanObjects_);
+    StartWorkers(*started_, firstOnWorker);
+}
+
+void TOrdex_SystemInfo::PrepareSideBySide(std::initializer_list<TScanObject> areas) {
     if (started_) {
         FinishSideBySide();
     }
@@ -225,45 +230,78 @@ void TOrdex_SystemInfo::StartSideBySide(std::initializer_list<TScanObject> areas
     for (TScanObject area : areas) {
         named.Add(area);
     }
-    TOrdex_Component::RefreshData(named);
     scanObjects_ = named;
     started_ = std::make_unique<TSideBySide>();
     started_->areas.assign(areas);
-    StartWorkers(*started_, firstOnWorker);
+    started_->errors.resize(areas.size());
 }
 
-void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run) {
+void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run, std::size_t first, std::size_t end,
+                                            bool withOwnPart) {
     const auto each = [&](std::string_view part, const std::function<void(TOrdex_Component&)>& refresh) {
-        for (std::size_t i = 0; i < run.areas.size(); ++i) {
+        for (std::size_t i = first; i < end; ++i) {
             RefreshArea(run, i, part, refresh);
         }
     };
     each("System information: summary", [](TOrdex_Component& c) { c.RefreshSummary(kAllScanObjects); });
-    const bool failed = std::any_of(run.errors.begin(), run.errors.end(),
+    const bool failed = std::any_of(run.errors.begin() + static_cast<std::ptrdiff_t>(first),
+                                    run.errors.begin() + static_cast<std::ptrdiff_t>(end),
                                     [](const std::exception_ptr& e) { return bool(e); });
     {
         std::unique_lock lock(run.lock);
-        run.summariesDone = true;
-        run.summariesFailed = failed;
-        run.changed.notify_all();
-        if (failed) {
+        run.summariesFailed = run.summariesFailed || failed;
+        if (--run.summariesPending == 0) {
+            run.summariesDone = true;
+            run.changed.notify_all();
+        }
+        // No details follow a failed summary, of this worker's areas or another's.
+        run.changed.wait(lock,
+                         [&] { return run.summariesDone && (run.detailsAllowed || run.summariesFailed); });
+        if (run.summariesFailed) {
             return;
         }
-        run.changed.wait(lock, [&] { return run.detailsAllowed; });
     }
     each("System information: details", [](TOrdex_Component& c) { c.RefreshDetails(); });
+    if (!withOwnPart) {
+        return;
+    }
+    // The aggregate's own identification and addresses are not on the page either: they are
+    // renewed here, so that the thread that began the run (the window's) does none of it.
+    try {
+        RefreshIdentity();
+    } catch (...) {
+        run.ownError = std::current_exception();
+    }
 }
 
-void TOrdex_SystemInfo::BeginInBackground(std::initializer_list<TScanObject> areas) {
-    StartSideBySide(areas, areas.size());  // no area to a worker of its own: one worker takes them all
+void TOrdex_SystemInfo::BeginInBackground(std::initializer_list<TScanObject> areas, std::size_t workers) {
+    PrepareSideBySide(areas);
+    SetLiveData(true);
     TSideBySide& run = *started_;
-    try {
-        run.workers.emplace_back([this, &run] { RefreshInBackground(run); });
-    } catch (...) {
-        // No thread to be had: the whole refresh runs here, details included.
-        core::log::Swallowed("System information: no thread for the background refresh");
-        run.detailsAllowed = true;
-        RefreshInBackground(run);
+    const std::size_t count = areas.size();
+    workers = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(count, 1));
+    run.summariesPending = workers;
+    // Worker w takes the areas [w * count / workers, (w + 1) * count / workers) in the order given;
+    // the last one also renews the aggregate's own part.
+    for (std::size_t w = 0; w < workers; ++w) {
+        const std::size_t first = w * count / workers;
+        const std::size_t end = (w + 1) * count / workers;
+        const bool last = w + 1 == workers;
+        try {
+            run.workers.emplace_back(
+                [this, &run, first, end, last] { RefreshInBackground(run, first, end, last); });
+        } catch (...) {
+            // No thread to be had: this worker's areas and those of the workers not yet made are
+            // refreshed here as one part, details included.
+            core::log::Swallowed("System information: no thread for the background refresh");
+            {
+                const std::lock_guard lock(run.lock);
+                run.summariesPending -= workers - w - 1;
+                run.detailsAllowed = true;
+            }
+            RefreshInBackground(run, first, count, true);
+            return;
+        }
     }
 }
 
@@ -297,6 +335,9 @@ void TOrdex_SystemInfo::FinishSideBySide() {
     const std::unique_ptr<TSideBySide> run = std::move(started_);
     for (std::thread& worker : run->workers) {
         worker.join();
+    }
+    if (run->ownError) {
+        std::rethrow_exception(run->ownError);
     }
     for (const std::exception_ptr& error : run->errors) {
         if (error) {

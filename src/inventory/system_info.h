@@ -47,15 +47,16 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     // A refresh begun in the background for the same areas whose summaries nobody took yet is not
     // started again: the call waits for those summaries and returns (see BeginInBackground).
     void RefreshSideBySide(std::initializer_list<TScanObject> areas);
-    // Starts refreshing the named areas on one worker thread and returns at once, so the caller can
-    // build the window meanwhile. The worker gathers each area's summary (RefreshSummary), then
-    // waits for ReleaseDetails before it gathers their details, so that it does not compete with
-    // the window for the processor before the window is shown. The next RefreshSideBySide of the
+    // Starts refreshing the named areas on `workers` threads (the areas split in the order given)
+    // and returns at once, so the caller can build the window meanwhile. Each worker gathers its
+    // areas' summaries (RefreshSummary), then waits for ReleaseDetails before it gathers their
+    // details, so that they do not compete with the window for the processor before the window is
+    // shown; no details follow when any summary failed. The next RefreshSideBySide of the
     // same areas waits for the summaries only; after it the caller may read what the summaries
     // hold, and nothing else of these areas until the next refresh, Clear or the destructor, which
     // let the details run and wait for them (their error, if any, reaches that caller). The same
     // rules on areas as for RefreshSideBySide apply.
-    void BeginInBackground(std::initializer_list<TScanObject> areas);
+    void BeginInBackground(std::initializer_list<TScanObject> areas, std::size_t workers = 1);
     // Lets a refresh begun in the background gather its details; nothing when there is none.
     void ReleaseDetails();
     void Clear() override;
@@ -108,17 +109,21 @@ class TOrdex_SystemInfo : public TOrdex_Component {
     struct TSideBySide {
         std::vector<TScanObject> areas;
         std::vector<std::exception_ptr> errors;
+        std::exception_ptr ownError;  // of the aggregate's own part, renewed with the details
         std::vector<std::thread> workers;
         std::mutex lock;
         std::condition_variable changed;
-        bool summariesDone = false;    // under lock
-        bool summariesFailed = false;  // under lock; no details follow then
-        bool detailsAllowed = false;   // under lock
-        bool summariesTaken = false;   // the caller's thread only
+        std::size_t summariesPending = 0;  // under lock: background workers still at their summaries
+        bool summariesDone = false;        // under lock
+        bool summariesFailed = false;      // under lock; no details follow then
+        bool detailsAllowed = false;       // under lock
+        bool summariesTaken = false;       // the caller's thread only
     };
     // Starts a side-by-side refresh of `areas` after finishing one still running; the areas from
     // index `firstOnWorker` go to workers, the ones before it are left to the caller.
     void StartSideBySide(std::initializer_list<TScanObject> areas, std::size_t firstOnWorker);
+    // Finishes a run still going and sets up a new one of `areas`, nothing gathered yet.
+    void PrepareSideBySide(std::initializer_list<TScanObject> areas);
     // Starts every area of `areas` from index `first` on a worker (on the calling thread when no
     // thread can be had); the areas before `first` are left to the caller.
     void StartWorkers(TSideBySide& run, std::size_t first);
@@ -127,8 +132,10 @@ class TOrdex_SystemInfo : public TOrdex_Component {
                      const std::function<void(TOrdex_Component&)>& refresh);
     // The whole refresh of one area.
     void RefreshArea(TSideBySide& run, std::size_t index);
-    // The background worker: every area's summary, the wait for ReleaseDetails, every area's details.
-    void RefreshInBackground(TSideBySide& run);
+    // A background worker of the areas [first, end): their summaries, the wait for ReleaseDetails
+    // (and for the other workers' summaries), their details, and with `withOwnPart` the
+    // aggregate's own identification.
+    void RefreshInBackground(TSideBySide& run, std::size_t first, std::size_t end, bool withOwnPart);
     // Waits for the summaries of the run begun in the background; their first error is thrown.
     void TakeSummaries();
     // Waits for the started refresh; its first error, in the order the areas were named, is thrown.

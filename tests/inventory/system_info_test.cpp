@@ -233,6 +233,8 @@ class ThreadNotingNetwork : public platform::fake::FakeNetwork {
   public:
     std::thread::id home = std::this_thread::get_id();
     bool failAway = false;
+    mutable int succeedAwayFirst =
+        0;  // with failAway: how many answers away from home come before the failure
     mutable std::mutex mutex;
     mutable std::set<std::thread::id> threads;
     mutable bool failed = false;
@@ -254,6 +256,16 @@ class ThreadNotingNetwork : public platform::fake::FakeNetwork {
             throw std::runtime_error("adapter query failed");
         }
         return FakeNetwork::LocalHostName();
+    }
+    // Host-name resolutions away from home, counted; the one numbered failResolvingAwayAt fails.
+    mutable int resolvedAway = 0;
+    int failResolvingAwayAt = 0;
+    std::optional<std::vector<std::string>> ResolveIPv4(const std::string& name) const override {
+        const std::lock_guard lock(mutex);
+        if (std::this_thread::get_id() != home && ++resolvedAway == failResolvingAwayAt) {
+            throw std::runtime_error("resolver failed");
+        }
+        return FakeNetwork::ResolveIPv4(name);
     }
 };
 
@@ -351,9 +363,10 @@ TEST_F(BegunInBackground, HandsOverTheSummariesAndGathersTheDetailsOnlyWhenRelea
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
     EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine, soDisplay}));
     EXPECT_TRUE(info.Refreshed());
-    // The aggregate's own refresh asked on the caller's thread; the three summaries on one other.
-    EXPECT_EQ(noting.threads.size(), 2u);
-    EXPECT_EQ(noting.threads.count(noting.home), 1u);
+    // The three summaries asked on one other thread: the caller's thread (the window's, at
+    // start-up) asked nothing.
+    EXPECT_EQ(noting.threads.size(), 1u);
+    EXPECT_EQ(noting.threads.count(noting.home), 0u);
     EXPECT_EQ(info.Machine()->MachineName(), machine.environment.computerName);
     // No detail yet, however long the worker had.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -386,15 +399,45 @@ TEST_F(BegunInBackground, HandsAFailedSummaryToWhoeverWaitsAndGathersAnewNextTim
 }
 
 TEST_F(BegunInBackground, HandsAFailedDetailToTheNextRefresh) {
-    wmi.failDomain = true;
+    // How many host names the worker resolves in a whole run: the last is the aggregate's own,
+    // renewed after the areas' details.
+    {
+        TOrdex_SystemInfo info(nullptr, platform);
+        noting.resolvedAway = 0;
+        info.BeginInBackground({soOS, soMachine, soDisplay});
+        info.ReleaseDetails();
+        info.Clear();
+    }
+    const int aggregatesOwn = noting.resolvedAway;
+    ASSERT_GT(aggregatesOwn, 0);
+    // An area's detail (the domain query) and the aggregate's own addresses fail in turn.
+    for (const bool addressesFail : {false, true}) {
+        SCOPED_TRACE(addressesFail ? "the aggregate's addresses fail" : "the domain query fails");
+        wmi.failDomain = !addressesFail;
+        noting.resolvedAway = 0;
+        noting.failResolvingAwayAt = addressesFail ? aggregatesOwn : 0;
+        TOrdex_SystemInfo info(nullptr, platform);
+        info.BeginInBackground({soOS, soMachine, soDisplay});
+        info.RefreshSideBySide({soOS, soMachine, soDisplay});
+        info.ReleaseDetails();
+        EXPECT_THROW(info.RefreshData({soCPU}), std::runtime_error);
+        wmi.failDomain = false;
+        info.RefreshData({soCPU});
+        EXPECT_TRUE(info.CPU()->DataAvailable());
+    }
+}
+
+TEST_F(BegunInBackground, RenewsTheAggregatesOwnAddressesWithTheDetailsOnTheWorker) {
+    noting.addresses["testpc"] = {"192.0.2.7"};
     TOrdex_SystemInfo info(nullptr, platform);
+    noting.Reset();
     info.BeginInBackground({soOS, soMachine, soDisplay});
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
+    EXPECT_TRUE(info.LiveData());
     info.ReleaseDetails();
-    EXPECT_THROW(info.RefreshData({soCPU}), std::runtime_error);
-    wmi.failDomain = false;
-    info.RefreshData({soCPU});
-    EXPECT_TRUE(info.CPU()->DataAvailable());
+    info.Clear();  // finishes the run without a refresh of its own
+    EXPECT_EQ(info.StorageInfo().IP, "192.0.2.7");
+    EXPECT_EQ(noting.threads.count(noting.home), 0u);
 }
 
 TEST_F(BegunInBackground, IsFinishedByOtherRefreshesAndOnDestructionWithoutARelease) {

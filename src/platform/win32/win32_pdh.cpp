@@ -5,6 +5,7 @@
 #include <pdh.h>
 
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace platform::win32 {
@@ -98,26 +99,27 @@ class Win32PdhQuery : public IPdhQuery {
     PDH_HQUERY query_;
 };
 
-}  // namespace
-
-Win32Pdh::Win32Pdh() {
-    pdh_.Reset(::LoadLibraryExW(L"pdh.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+// Loaded when a counter is first asked for: the samplers need it, the window's start does not.
+HMODULE PdhLibrary() {
+    return SystemLibrary(L"pdh.dll");
 }
 
+}  // namespace
+
 bool Win32Pdh::Available() {
-    const Functions f = Resolve(pdh_.Get());
+    const Functions f = Resolve(PdhLibrary());
     return f.open && f.close && f.add && f.remove && f.collect && f.formatted && f.expand && f.enumItems;
 }
 
 bool Win32Pdh::HasEnglishCounters() {
-    return Resolve(pdh_.Get()).addEnglish != nullptr;
+    return Resolve(PdhLibrary()).addEnglish != nullptr;
 }
 
 std::unique_ptr<IPdhQuery> Win32Pdh::OpenQuery() {
     if (!Available()) {
         return nullptr;
     }
-    const Functions f = Resolve(pdh_.Get());
+    const Functions f = Resolve(PdhLibrary());
     PDH_HQUERY query = nullptr;
     if (f.open(nullptr, 0, &query) != ERROR_SUCCESS) {
         return nullptr;
@@ -126,7 +128,7 @@ std::unique_ptr<IPdhQuery> Win32Pdh::OpenQuery() {
 }
 
 std::optional<std::vector<std::string>> Win32Pdh::ExpandWildCardPath(const std::string& path) {
-    const Functions f = Resolve(pdh_.Get());
+    const Functions f = Resolve(PdhLibrary());
     if (f.expand == nullptr) {
         return std::nullopt;
     }
@@ -146,7 +148,7 @@ std::optional<std::vector<std::string>> Win32Pdh::ExpandWildCardPath(const std::
 }
 
 std::optional<std::vector<std::string>> Win32Pdh::ObjectInstances(const std::string& object) {
-    const Functions f = Resolve(pdh_.Get());
+    const Functions f = Resolve(PdhLibrary());
     if (f.enumItems == nullptr) {
         return std::nullopt;
     }

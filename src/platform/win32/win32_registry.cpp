@@ -45,15 +45,15 @@ UniqueKey Open(RegRoot root, std::string_view path, REGSAM access) {
 }
 
 // One value of an open key; most fit the first buffer, so one call reads type, size and data.
-std::optional<RegValue> QueryValue(HKEY key, const std::wstring& name) {
+// `status` is the last answer of the system.
+std::optional<RegValue> QueryValue(HKEY key, const std::wstring& name, LSTATUS& status) {
     RegValue value;
     value.data.resize(256);
     DWORD type = 0;
     // The value can grow between two calls; retry a few times with the size it reports.
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = static_cast<DWORD>(value.data.size());
-        const LSTATUS status =
-            ::RegQueryValueExW(key, name.c_str(), nullptr, &type, value.data.data(), &size);
+        status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, value.data.data(), &size);
         if (status == ERROR_MORE_DATA) {
             value.data.resize(size);
             continue;
@@ -97,11 +97,27 @@ bool Win32Registry::KeyExists(RegRoot root, std::string_view path) const {
 
 std::optional<RegValue> Win32Registry::ReadValue(RegRoot root, std::string_view path,
                                                  std::string_view name) const {
-    const UniqueKey key = Open(root, path, KEY_QUERY_VALUE);
+    const HKEY rootKey = RootKey(root);
+    std::wstring keyPath = KeyPath(path);
+    const std::wstring valueName = Widen(name);
+    LSTATUS status = ERROR_SUCCESS;
+    if (UniqueKey kept = keptKeys_.Take(rootKey, keyPath)) {
+        auto value = QueryValue(kept.Get(), valueName, status);
+        // A kept key that was deleted meanwhile (and perhaps made anew) is opened again by name.
+        if (status != ERROR_KEY_DELETED) {
+            keptKeys_.Give(rootKey, std::move(keyPath), std::move(kept));
+            return value;
+        }
+    }
+    UniqueKey key = Open(root, path, KEY_QUERY_VALUE);
     if (!key) {
         return std::nullopt;
     }
-    return QueryValue(key.Get(), Widen(name));
+    auto value = QueryValue(key.Get(), valueName, status);
+    if (status != ERROR_KEY_DELETED) {
+        keptKeys_.Give(rootKey, std::move(keyPath), std::move(key));
+    }
+    return value;
 }
 
 std::vector<std::string> Win32Registry::EnumKeys(RegRoot root, std::string_view path) const {

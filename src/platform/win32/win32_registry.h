@@ -1,6 +1,8 @@
 #pragma once
-// The registry through the advapi32 functions, always in the 64-bit view.
+// The registry through the advapi32 functions, always in the 64-bit view. Values are read
+// through the few keys read last, kept open (a kept key that was deleted is opened again).
 #include "platform/registry.h"
+#include "platform/win32/registry_key_pool.h"
 
 namespace platform::win32 {
 
@@ -18,6 +20,9 @@ class Win32Registry : public IRegistry {
                     const RegValue& value) override;
     bool DeleteValue(RegRoot root, std::string_view path, std::string_view name) override;
     bool DeleteKey(RegRoot root, std::string_view path) override;
+
+  private:
+    mutable TRegistryKeyPool keptKeys_;
 };
 
 }  // namespace platform::win32

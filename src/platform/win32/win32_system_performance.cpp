@@ -6,7 +6,9 @@
 
 #include "core/byte_reader.h"
 #include "core/log.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32 {
 
@@ -74,7 +76,6 @@ class Win32ProcessCycleHandle : public IProcessCycleHandle {
 }  // namespace
 
 Win32SystemPerformance::Win32SystemPerformance() {
-    powrprof_.Reset(::LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
     if (auto getVersion = ProcAddress<RtlGetVersionFn>(Ntdll(), "RtlGetVersion")) {
         OSVERSIONINFOW v{};
         v.dwOSVersionInfoSize = sizeof(v);
@@ -285,7 +286,8 @@ std::optional<PerformanceInformationReading> Win32SystemPerformance::Performance
 
 std::optional<std::vector<ProcessorPowerReading>> Win32SystemPerformance::ProcessorPowerInformation(
     std::uint32_t count) {
-    const auto call = ProcAddress<CallNtPowerInformationFn>(powrprof_.Get(), "CallNtPowerInformation");
+    // The power library is loaded on the first clock reading, not with the platform at start-up.
+    const auto call = SystemFunction<CallNtPowerInformationFn>(L"powrprof.dll", "CallNtPowerInformation");
     if (call == nullptr || count == 0) {
         return std::nullopt;
     }

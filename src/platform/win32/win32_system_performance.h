@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/system_performance.h"
-#include "platform/win32/handles.h"
 
 namespace platform::win32 {
 
@@ -36,7 +35,6 @@ class Win32SystemPerformance : public ISystemPerformance {
     std::optional<std::vector<std::uint8_t>> PerProcessor(std::uint32_t infoClass, std::size_t entrySize,
                                                           std::uint32_t count);
 
-    UniqueModule powrprof_;
     // The process snapshot buffer lives from pass to pass and only grows.
     std::mutex snapshotLock_;
     std::vector<std::uint8_t> snapshot_;

@@ -194,6 +194,27 @@ const std::vector<Step>& Steps() {
              return answer;
          },
          "truetrue1truenonetruetrue2text2"},
+        {"more keys than stay open, read in turn twice, one rewritten between",
+         [](IRegistry& r, const std::string& b) {
+             Answer answer;
+             const auto key = [&](int i) { return b + "\\Many\\K" + std::to_string(i); };
+             for (int i = 0; i < 10; ++i) {
+                 r.CreateKey(kRoot, key(i));
+                 WriteDword(r, kRoot, key(i), "V", static_cast<std::uint32_t>(i));
+             }
+             for (int round = 0; round < 2; ++round) {
+                 for (int i = 0; i < 10; ++i) {
+                     answer << Show(ReadDword(r, kRoot, key(i), "V"));
+                 }
+             }
+             // A value changed after its key was read is read anew.
+             WriteDword(r, kRoot, key(3), "V", 103);
+             answer << "|" << Show(ReadDword(r, kRoot, key(3), "V"));
+             r.DeleteKey(kRoot, b + "\\Many");
+             answer << Show(ReadDword(r, kRoot, key(3), "V"));
+             return answer;
+         },
+         "01234567890123456789|103none"},
         {"last write time of an existing key",
          [](IRegistry& r, const std::string& b) {
              return Show(r.LastWriteTime(kRoot, b + "\\A").has_value());
