@@ -384,18 +384,43 @@ TEST_F(BegunInBackground, HandsOverTheSummariesAndGathersTheDetailsOnlyWhenRelea
     EXPECT_EQ(info.Machine()->JoinedTo(), "corp.example");
 }
 
-TEST_F(BegunInBackground, HandsAFailedSummaryToWhoeverWaitsAndGathersAnewNextTime) {
-    noting.failAway = true;
+TEST_F(BegunInBackground, SplitOverTwoWorkersHandsOverTheSummariesOfBoth) {
     TOrdex_SystemInfo info(nullptr, platform);
-    info.BeginInBackground({soOS, soMachine, soDisplay});
-    EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
-    EXPECT_FALSE(info.Refreshed());
-    // No details follow a failed summary.
-    EXPECT_TRUE(wmi.AskedFor("Win32_ComputerSystem").empty());
-    // The error was handed over once; the next refresh gathers anew and succeeds.
+    noting.Reset();
+    info.BeginInBackground({soOS, soMachine, soDisplay}, 2);
     info.RefreshSideBySide({soOS, soMachine, soDisplay});
-    EXPECT_TRUE(info.Refreshed());
+    EXPECT_EQ(Available(info), (TScanObjects{soOS, soMachine, soDisplay}));
+    EXPECT_EQ(noting.threads.size(), 2u);
+    EXPECT_EQ(noting.threads.count(noting.home), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(wmi.AskedFor("Win32_ComputerSystem").empty());
+    EXPECT_TRUE(wmi.AskedFor("Win32_OperatingSystem").empty());
+
+    info.ReleaseDetails();
+    info.RefreshData({soCPU});
+    EXPECT_EQ(wmi.AskedFor("Win32_ComputerSystem").size(), 1u);
+    EXPECT_EQ(wmi.AskedFor("Win32_OperatingSystem").size(), 1u);
     EXPECT_TRUE(info.Machine()->IsInDomain());
+}
+
+TEST_F(BegunInBackground, HandsAFailedSummaryToWhoeverWaitsAndGathersAnewNextTime) {
+    for (const std::size_t workers : {1u, 2u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        noting.failAway = true;
+        noting.failed = false;
+        wmi.Forget();
+        TOrdex_SystemInfo info(nullptr, platform);
+        info.BeginInBackground({soOS, soMachine, soDisplay}, workers);
+        EXPECT_THROW(info.RefreshSideBySide({soOS, soMachine, soDisplay}), std::runtime_error);
+        EXPECT_FALSE(info.Refreshed());
+        // No details follow a failed summary, neither on the worker that failed nor on another.
+        EXPECT_TRUE(wmi.AskedFor("Win32_ComputerSystem").empty());
+        EXPECT_TRUE(wmi.AskedFor("Win32_OperatingSystem").empty());
+        // The error was handed over once; the next refresh gathers anew and succeeds.
+        info.RefreshSideBySide({soOS, soMachine, soDisplay});
+        EXPECT_TRUE(info.Refreshed());
+        EXPECT_TRUE(info.Machine()->IsInDomain());
+    }
 }
 
 TEST_F(BegunInBackground, HandsAFailedDetailToTheNextRefresh) {
