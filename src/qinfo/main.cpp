@@ -39,6 +39,7 @@
 #include "qinfo/display_json.h"
 #include "qinfo/machine_json.h"
 #include "qinfo/memory_json.h"
+#include "qinfo/pages_json.h"
 #include "qinfo/os_json.h"
 #include "qinfo/smbios_dump_command.h"
 #include "qinfo/volumes_json.h"
@@ -76,6 +77,8 @@ constexpr const char* kUsage =
     "  display        display adapters and GPU engines\n"
     "  storage        physical drives: identity, details, SMART or NVMe health, verdict\n"
     "  memory         memory collector: physical memory, commit, address space, kernel pools\n"
+    "  pages          the System, Processor and Memory pages as the window fills them: each value\n"
+    "                 with its title\n"
     "  --from-dump FILE  decode an SMBIOS table file: a dump with its entry point at 0 (dmidecode\n"
     "                 --dump-bin), the raw block of the Windows firmware-table call, or a bare table\n"
     "  --smbios-version  version of a bare table (default 3.0)\n"
@@ -87,8 +90,8 @@ constexpr const char* kUsage =
     "                 (with display: also the device-setup and kernel graphics answers)\n"
     "  --log FILE     append the diagnostics log to FILE (also: environment variable QUILLON_LOG)\n";
 
-constexpr std::string_view kAreas[] = {"os",      "machine", "smbios",  "cpu",
-                                       "volumes", "display", "storage", "memory"};
+constexpr std::string_view kAreas[] = {"os",      "machine", "smbios", "cpu",  "volumes",
+                                       "display", "storage", "memory", "pages"};
 
 // The log switch is taken out before, by StartLog.
 std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
@@ -288,6 +291,11 @@ int Run(const Options& options) {
         json.BeginObject("Storage");
         qinfo::WriteIdentity(json, storage);
         qinfo::WriteStorage(json, storage);
+        json.EndObject();
+    }
+    if (Wants(options, "pages")) {
+        json.BeginObject("Pages");
+        qinfo::WritePages(json, p);
         json.EndObject();
     }
     if (Wants(options, "memory")) {
