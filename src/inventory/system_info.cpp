@@ -251,12 +251,11 @@ void TOrdex_SystemInfo::RefreshInBackground(TSideBySide& run, std::size_t first,
         std::unique_lock lock(run.lock);
         run.summariesFailed = run.summariesFailed || failed;
         if (--run.summariesPending == 0) {
-            run.summariesDone = true;
             run.changed.notify_all();
         }
         // No details follow a failed summary, of this worker's areas or another's.
-        run.changed.wait(lock,
-                         [&] { return run.summariesDone && (run.detailsAllowed || run.summariesFailed); });
+        run.changed.wait(
+            lock, [&] { return run.summariesPending == 0 && (run.detailsAllowed || run.summariesFailed); });
         if (run.summariesFailed) {
             return;
         }
@@ -319,7 +318,7 @@ void TOrdex_SystemInfo::TakeSummaries() {
     bool failed = false;
     {
         std::unique_lock lock(run.lock);
-        run.changed.wait(lock, [&] { return run.summariesDone; });
+        run.changed.wait(lock, [&] { return run.summariesPending == 0; });
         failed = run.summariesFailed;
     }
     run.summariesTaken = true;

@@ -114,7 +114,6 @@ class TOrdex_SystemInfo : public TOrdex_Component {
         std::mutex lock;
         std::condition_variable changed;
         std::size_t summariesPending = 0;  // under lock: background workers still at their summaries
-        bool summariesDone = false;        // under lock
         bool summariesFailed = false;      // under lock; no details follow then
         bool detailsAllowed = false;       // under lock
         bool summariesTaken = false;       // the caller's thread only

@@ -25,7 +25,6 @@ void WritePages(core::JsonWriter& json, const platform::Platform& platform) {
     inventory::InitOSSnapshot(platform);
     app::TFormMain form(platform, std::vector<std::string>{});
     form.FillSystemPage();
-    form.GatherSystemPageDetails();
     form.FillCPUPage();
     form.FillRAMPage();
     for (const Page& page : kPages) {

@@ -101,19 +101,19 @@ std::optional<RegValue> Win32Registry::ReadValue(RegRoot root, std::string_view 
     std::wstring keyPath = KeyPath(path);
     const std::wstring valueName = Widen(name);
     LSTATUS status = ERROR_SUCCESS;
-    if (UniqueKey kept = keptKeys_.Take(rootKey, keyPath)) {
-        auto value = QueryValue(kept.Get(), valueName, status);
-        // A kept key that was deleted meanwhile (and perhaps made anew) is opened again by name.
-        if (status != ERROR_KEY_DELETED) {
-            keptKeys_.Give(rootKey, std::move(keyPath), std::move(kept));
-            return value;
+    std::optional<RegValue> value;
+    UniqueKey key = keptKeys_.Take(rootKey, keyPath);
+    if (key) {
+        value = QueryValue(key.Get(), valueName, status);
+    }
+    // No key kept, or the kept one was deleted meanwhile (and perhaps made anew): open it by name.
+    if (!key || status == ERROR_KEY_DELETED) {
+        key = Open(root, path, KEY_QUERY_VALUE);
+        if (!key) {
+            return std::nullopt;
         }
+        value = QueryValue(key.Get(), valueName, status);
     }
-    UniqueKey key = Open(root, path, KEY_QUERY_VALUE);
-    if (!key) {
-        return std::nullopt;
-    }
-    auto value = QueryValue(key.Get(), valueName, status);
     if (status != ERROR_KEY_DELETED) {
         keptKeys_.Give(rootKey, std::move(keyPath), std::move(key));
     }
